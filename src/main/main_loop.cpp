@@ -1,0 +1,39 @@
+// The main loop.
+#include "main/main_loop.h"
+
+#include <cstdint>
+
+#include "generator/examination.h"
+#include "generator/parameter_entry.h"
+#include "help/help_pager.h"
+#include "screen/console.h"
+#include "screen/keyboard.h"
+#include "screen/toolkit.h"
+
+namespace mainloop {
+namespace {
+
+constexpr char UsageTitle[] = "Tavelmirdon v\xE9letlensz\xE1m-gener\xE1tor -- haszn\xE1lat\r\n";
+constexpr char kContinuePrompt[] = "Folytassuk? (.../Esc)";
+constexpr std::uint8_t kEsc = 27;
+
+// The key read at the continue prompt.
+std::uint8_t LastKey = 0;
+
+}  // namespace
+
+void RunProgram() {
+    console::SetForeground(7);
+    help::ShowHelp(help::HelpFileName, UsageTitle);
+    toolkit::ShowTitle(UsageTitle, 0);
+    do {
+        generator::EnterParameters();
+        generator::ExamineSequence();
+        console::WriteText("\r\n", 0);
+        console::WriteText(toolkit::Centre(kContinuePrompt, 80), 0);
+        console::EndLine();
+        LastKey = keyboard::GetKey();
+    } while (LastKey != kEsc);
+}
+
+}  // namespace mainloop

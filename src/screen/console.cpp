@@ -1,0 +1,227 @@
+// The console's screen model: cursor, attribute, and the output buffer that
+// carries both to the terminal.
+#include "screen/console.h"
+
+#include <array>
+#include <charconv>
+#include <poll.h>
+#include <string>
+
+#include "screen/code_page.h"
+#include "screen/terminal_sequences.h"
+
+namespace console {
+namespace {
+
+constexpr std::uint8_t kStartAttribute = 0x07;
+// Buffered output is sent once it reaches this size, so a long screen does
+// not wait for the next key to start showing.
+constexpr std::size_t kFlushThreshold = 64 * 1024;
+// Console colour numbers to the terminal's: blue 1 is the terminal's 4, ...
+constexpr std::array<int, 8> kTerminalColour = {0, 4, 2, 6, 1, 5, 3, 7};
+constexpr int kUnknown = -1;
+
+void DiscardOutput(std::string_view) {}
+
+// All of the console's state.
+struct State {
+    Size size{80, 25};
+    bool escapes = false;
+    Sink sink = DiscardOutput;
+    int column = 1;
+    int row = 1;
+    std::uint8_t attribute = kStartAttribute;
+    // The background found at start stands for the terminal's own until a
+    // background is set explicitly.
+    bool ownBackground = true;
+    // The SGR codes the terminal is drawing in now.
+    int sentForeground = 39;
+    int sentBackground = 49;
+    std::string buffer;
+};
+State state;
+
+int ForegroundCode(std::uint8_t attribute) {
+    int colour = attribute & 0x0F;
+    int base = colour < 8 ? sequences::kForegroundBase : sequences::kBrightForegroundBase;
+    return base + kTerminalColour[colour & 7];
+}
+
+int BackgroundCode(std::uint8_t attribute) {
+    int colour = (attribute >> 4) & 7;
+    bool blink = (attribute & 0x80) != 0;
+    if (state.ownBackground && !blink && colour == ((kStartAttribute >> 4) & 7))
+        return sequences::kDefaultBackground;
+    int base = blink ? sequences::kBrightBackgroundBase : sequences::kBackgroundBase;
+    return base + kTerminalColour[colour];
+}
+
+void AppendNumber(int value) {
+    char digits[12];
+    auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    state.buffer.append(digits, end);
+}
+
+// Sends the codes that differ from what the terminal draws in now; a space
+// shows only its background, so its foreground need not be sent.
+void SendColours(bool foregroundVisible) {
+    if (!state.escapes) return;
+    int foreground = ForegroundCode(state.attribute);
+    int background = BackgroundCode(state.attribute);
+    bool sendForeground = foregroundVisible && foreground != state.sentForeground;
+    bool sendBackground = background != state.sentBackground;
+    if (!sendForeground && !sendBackground) return;
+    state.buffer += sequences::kCsi;
+    if (sendForeground) AppendNumber(foreground);
+    if (sendForeground && sendBackground) state.buffer += ';';
+    if (sendBackground) AppendNumber(background);
+    state.buffer += sequences::kRenditionFinal;
+    if (sendForeground) state.sentForeground = foreground;
+    if (sendBackground) state.sentBackground = background;
+}
+
+void FlushIfFull() {
+    if (state.buffer.size() >= kFlushThreshold) Flush();
+}
+
+// One row down; at the bottom the screen scrolls in the current background.
+void LineFeed() {
+    if (state.row == state.size.rows) SendColours(false);
+    else ++state.row;
+    state.buffer += '\n';
+}
+
+// Shows one byte at the cursor and moves the cursor as a console does.
+void Put(std::uint8_t byte) {
+    switch (byte) {
+    case '\r':
+        state.column = 1;
+        state.buffer += '\r';
+        return;
+    case '\n':
+        LineFeed();
+        return;
+    case '\b':
+        if (state.column > 1) {
+            --state.column;
+            state.buffer += '\b';
+        }
+        return;
+    case '\a':
+        return;
+    default:
+        break;
+    }
+    SendColours(byte != ' ');
+    state.buffer += codepage::TerminalBytes(byte);
+    if (++state.column > state.size.columns) {
+        // The console wraps at once; terminals that defer the wrap are
+        // brought to the same place explicitly.
+        state.column = 1;
+        state.buffer += '\r';
+        LineFeed();
+    }
+}
+
+}  // namespace
+
+void Start(Size size, bool escapes, Sink sink) {
+    state = State{};
+    if (size.columns > 0 && size.rows > 0) state.size = size;
+    state.escapes = escapes;
+    state.sink = sink ? sink : DiscardOutput;
+}
+
+Size ScreenSize() { return state.size; }
+std::uint8_t Attribute() { return state.attribute; }
+
+void SetForeground(int colour) {
+    state.attribute = static_cast<std::uint8_t>((state.attribute & 0x70) | (colour & 0x8F));
+}
+
+void SetBackground(int colour) {
+    state.attribute = static_cast<std::uint8_t>((state.attribute & 0x8F) | ((colour << 4) & 0x70));
+    state.ownBackground = false;
+}
+
+void Brighten() { state.attribute |= 0x08; }
+void Dim() { state.attribute &= 0x77; }
+
+void ResetColours() {
+    SetForeground(7);
+    SetBackground(0);
+}
+
+void ClearScreen() {
+    if (state.escapes) {
+        SendColours(false);
+        state.buffer += sequences::kClearScreen;
+    } else if (state.column > 1) {
+        state.buffer += "\r\n";
+    }
+    state.column = 1;
+    state.row = 1;
+}
+
+int CursorColumn() { return state.column; }
+int CursorRow() { return state.row; }
+
+void WriteText(std::string_view text, int width) {
+    for (int pad = width - static_cast<int>(text.size()); pad > 0; --pad) Put(' ');
+    for (char ch : text) Put(static_cast<std::uint8_t>(ch));
+    FlushIfFull();
+}
+
+void WriteInt(long value, int width) {
+    char digits[24];
+    auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    WriteText(std::string_view(digits, static_cast<std::size_t>(end - digits)), width);
+}
+
+void EndLine() { WriteText("\r\n", 0); }
+
+bool CursorBack() {
+    if (state.column > 1) {
+        --state.column;
+        state.buffer += '\b';
+        return true;
+    }
+    if (state.row == 1) return false;
+    --state.row;
+    state.column = state.size.columns;
+    if (state.escapes) {
+        state.buffer += sequences::kCursorUp;
+        state.buffer += sequences::kCsi;
+        AppendNumber(state.column);
+        state.buffer += sequences::kColumnFinal;
+    }
+    return true;
+}
+
+void PauseMs(int ms) {
+    if (ms <= 0) return;
+    Flush();
+    poll(nullptr, 0, ms);
+}
+
+void Flush() {
+    if (state.buffer.empty()) return;
+    state.sink(state.buffer);
+    state.buffer.clear();
+}
+
+void ReleaseColours() {
+    if (state.escapes && (state.sentForeground != 39 || state.sentBackground != 49)) {
+        state.buffer += sequences::kResetRendition;
+        state.sentForeground = 39;
+        state.sentBackground = 49;
+    }
+    Flush();
+}
+
+void ForgetSentColour() {
+    state.sentForeground = kUnknown;
+    state.sentBackground = kUnknown;
+}
+
+}  // namespace console

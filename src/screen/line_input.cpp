@@ -1,0 +1,141 @@
+// Typed lines: overwrite editing with echo, then integer tokens from them.
+#include "screen/line_input.h"
+
+#include "screen/console.h"
+#include "screen/key_decoder.h"
+#include "screen/keyboard.h"
+#include "screen/number_token.h"
+
+namespace lineinput {
+namespace {
+
+constexpr std::uint8_t kBackspace = 8;
+constexpr std::uint8_t kEnter = 13;
+constexpr std::uint8_t kEsc = 27;
+constexpr std::uint8_t kCtrlS = 19;
+constexpr std::uint8_t kCtrlY = 25;
+constexpr std::size_t kLongestToken = 255;
+
+// The line being read from: the typed text with its line end.
+struct State {
+    std::string line;
+    std::size_t next = 0;
+    int status = 0;
+};
+State state;
+
+// The text being typed and the edit position within it.
+struct Edit {
+    std::string text;
+    std::size_t position = 0;
+};
+
+void Echo(char ch) { console::WriteText(std::string_view(&ch, 1), 0); }
+
+// Puts a character at the position, overwriting; a full line takes no more.
+void Type(Edit& edit, char ch) {
+    if (edit.position == edit.text.size()) {
+        if (edit.text.size() >= kMaxLineLength) return;
+        edit.text += ch;
+    } else {
+        edit.text[edit.position] = ch;
+    }
+    ++edit.position;
+    Echo(ch);
+}
+
+void Left(Edit& edit) {
+    if (edit.position == 0) return;
+    --edit.position;
+    console::CursorBack();
+}
+
+// Re-echoes the character under the position to step over it.
+void Right(Edit& edit) {
+    if (edit.position == edit.text.size()) return;
+    Echo(edit.text[edit.position++]);
+}
+
+// Removes the last character, on screen too; only from the end of the text.
+void RubOut(Edit& edit) {
+    if (edit.position != edit.text.size() || edit.text.empty()) return;
+    edit.text.pop_back();
+    --edit.position;
+    console::CursorBack();
+    Echo(' ');
+    console::CursorBack();
+}
+
+void ExtendedKey(Edit& edit, std::uint8_t code) {
+    switch (code) {
+    case keys::kLeft: Left(edit); break;
+    case keys::kRight: Right(edit); break;
+    case keys::kHome: while (edit.position > 0) Left(edit); break;
+    case keys::kEnd: while (edit.position < edit.text.size()) Right(edit); break;
+    case keys::kKeypadSlash: Type(edit, '/'); break;
+    default: break;
+    }
+}
+
+}  // namespace
+
+std::string ReadLine() {
+    Edit edit;
+    for (;;) {
+        std::uint8_t key = keyboard::GetKey();
+        switch (key) {
+        case 0:
+            ExtendedKey(edit, keyboard::GetKey());
+            break;
+        case kEnter:
+            console::EndLine();
+            return edit.text;
+        case kBackspace:
+        case kCtrlS:
+            RubOut(edit);
+            break;
+        case kEsc:
+        case kCtrlY:
+            while (edit.position < edit.text.size()) Right(edit);
+            while (!edit.text.empty()) RubOut(edit);
+            break;
+        default:
+            if (key >= ' ') Type(edit, static_cast<char>(key));
+            break;
+        }
+    }
+}
+
+std::int32_t ReadIntToken() {
+    for (;;) {
+        while (state.next < state.line.size() && static_cast<std::uint8_t>(state.line[state.next]) <= ' ')
+            ++state.next;
+        if (state.next < state.line.size()) break;
+        state.line = ReadLine() + "\r\n";
+        state.next = 0;
+    }
+    std::size_t start = state.next;
+    while (state.next < state.line.size() && state.next - start < kLongestToken &&
+           static_cast<std::uint8_t>(state.line[state.next]) > ' ')
+        ++state.next;
+    auto value = numbertoken::Convert(std::string_view(state.line).substr(start, state.next - start));
+    if (!value) {
+        state.status = kInvalidNumber;
+        return 0;
+    }
+    return *value;
+}
+
+void FinishLine() {
+    if (state.status != 0) return;
+    state.line.clear();
+    state.next = 0;
+}
+
+int InputStatus() {
+    int status = state.status;
+    state.status = 0;
+    return status;
+}
+
+}  // namespace lineinput
