@@ -4,8 +4,13 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "generator/full_period.h"
+#include "generator/generator_state.h"
+#include "screen/code_page.h"
+#include "screen/console.h"
 
 namespace {
 
@@ -53,6 +58,35 @@ TEST(FullPeriodVerdict, KnownCases) {
                   v.met)
             << "b=" << v.b << " c=" << v.c << " m=" << v.m << " (" << v.why << ")";
     }
+}
+
+std::string written;
+
+void Capture(std::string_view bytes) { written += bytes; }
+
+// The verdict row as a plain UTF-8 console shows it.
+std::string VerdictRow(int b, int c, int m) {
+    written.clear();
+    codepage::UseCodeset("UTF-8");
+    console::Start({80, 25}, false, Capture);
+    generator::State = {static_cast<std::int16_t>(b), static_cast<std::int16_t>(c),
+                        static_cast<std::int16_t>(m), 0, 0};
+    generator::WriteVerdict();
+    console::Flush();
+    return written;
+}
+
+TEST(WriteVerdict, OneRowForEachVerdict) {
+    const std::string leadIn =
+        "A param\xC3\xA9terek az \xC3\xA1ll\xC3\xADt\xC3\xA1s elv\xC3\xA1r\xC3\xA1sait ";
+    EXPECT_EQ(VerdictRow(5, 3, 16),
+              leadIn + "teljes\xC3\xADti. A peri\xC3\xB3" "dushossz:16 kell legyen!\r\n");
+    EXPECT_EQ(VerdictRow(3, 3, 16),
+              leadIn + "nem teljes\xC3\xADti. A peri\xC3\xB3" "dushossz<16 lesz.\r\n");
+    // With a four-digit m the row fills all 80 columns and wraps by itself,
+    // so its line end leaves an empty row.
+    EXPECT_EQ(VerdictRow(21, 1, 1000),
+              leadIn + "teljes\xC3\xADti. A peri\xC3\xB3" "dushossz:1000 kell legyen!\r\n\r\n");
 }
 
 constexpr int kMaxModulus = 200;
