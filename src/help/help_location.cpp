@@ -1,0 +1,60 @@
+// Finding and opening the help file.
+#include "help/help_location.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+
+#ifndef TAVELMIRDON_DATA_DIR
+#define TAVELMIRDON_DATA_DIR "/usr/local/share/tavelmirdon"
+#endif
+
+namespace helplocation {
+namespace {
+
+// The directory holding the running program, empty when it cannot be read.
+std::string ProgramDirectory() {
+    std::array<char, 4096> path{};
+    ssize_t length = readlink("/proc/self/exe", path.data(), path.size() - 1);
+    if (length <= 0) return {};
+    std::string program(path.data(), static_cast<std::size_t>(length));
+    std::size_t slash = program.rfind('/');
+    if (slash == std::string::npos) return {};
+    return program.substr(0, slash + 1);
+}
+
+// Opens `path` as a regular file for reading; -1 for anything else. The
+// open does not wait, so a named pipe by that name cannot stall the program.
+int OpenRegular(const std::string& path) {
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return -1;
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(fd);
+        return -1;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+}  // namespace
+
+std::vector<std::string> Candidates(std::string_view fileName) {
+    std::vector<std::string> places{std::string(fileName)};
+    std::string programDirectory = ProgramDirectory();
+    if (!programDirectory.empty()) places.push_back(programDirectory + std::string(fileName));
+    places.push_back(std::string(TAVELMIRDON_DATA_DIR "/") + std::string(fileName));
+    return places;
+}
+
+int OpenHelpFile(std::string_view fileName) {
+    for (const std::string& place : Candidates(fileName)) {
+        int fd = OpenRegular(place);
+        if (fd >= 0) return fd;
+    }
+    return -1;
+}
+
+}  // namespace helplocation
