@@ -1,0 +1,21 @@
+# Installs the Debian packages a task needs, only when some are missing.
+# Sourced by run.sh and test.sh: install_deps build [test] [fuzz] [bench]
+install_deps() {
+    local wanted=(cmake g++ make pkg-config)
+    for need in "$@"; do
+        case $need in
+            test) wanted+=(libgtest-dev libvterm-dev clang libclang-rt-dev) ;;
+            bench) wanted+=(valgrind) ;;
+        esac
+    done
+    local missing=()
+    for pkg in "${wanted[@]}"; do
+        dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "ok installed" || missing+=("$pkg")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "Installing: ${missing[*]}"
+    local sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo=sudo
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >/dev/null
+}
