@@ -1,0 +1,199 @@
+// End-to-end harness: runs the real program in a pseudo-terminal (or on
+// plain pipes) in a fresh working directory and reads its screen through
+// libvterm: characters, colours, bold, cursor. Every wait polls the
+// program's output under a deadline; nothing sleeps for a fixed time.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/types.h>
+#include <termios.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct VTerm;
+struct VTermScreen;
+
+namespace e2e {
+
+using namespace std::chrono_literals;
+using Deadline = std::chrono::milliseconds;
+inline constexpr Deadline kDefaultDeadline = 5s;
+
+// What terminals send for the keys the tests press (xterm, normal modes).
+namespace keys {
+inline constexpr std::string_view kEnter = "\r";
+inline constexpr std::string_view kEsc = "\x1b";
+inline constexpr std::string_view kBackspace = "\x7f";
+inline constexpr std::string_view kCtrlC = "\x03";
+inline constexpr std::string_view kCtrlS = "\x13";
+inline constexpr std::string_view kCtrlY = "\x19";
+inline constexpr std::string_view kCtrlZ = "\x1a";
+inline constexpr std::string_view kUp = "\x1b[A";
+inline constexpr std::string_view kDown = "\x1b[B";
+inline constexpr std::string_view kRight = "\x1b[C";
+inline constexpr std::string_view kLeft = "\x1b[D";
+inline constexpr std::string_view kHome = "\x1b[H";
+inline constexpr std::string_view kEnd = "\x1b[F";
+inline constexpr std::string_view kF1 = "\x1bOP";
+}  // namespace keys
+
+// Colour answers besides a palette index 0-255.
+inline constexpr int kDefaultColour = -1;  // the terminal's own default
+inline constexpr int kRgbColour = -2;      // a direct RGB colour
+
+struct Options {
+    int columns = 80;
+    int rows = 25;
+    // Bytes of Tavelmirdon.hlp written into the working directory; empty
+    // by default (no help pages); std::nullopt writes no file at all.
+    std::optional<std::string> helpFile = std::string();
+    // Environment changes applied after the defaults (the caller's
+    // environment without LANG, LC_*, TERM, COLUMNS, LINES, then
+    // TERM=xterm-256color and LANG=C.UTF-8); std::nullopt unsets.
+    std::map<std::string, std::optional<std::string>> environment;
+    // Command-line arguments after argv[0].
+    std::vector<std::string> arguments;
+    // argv[0]; empty: the executable's path.
+    std::string argv0;
+    // Program to run; empty: the built tavelmirdon.
+    std::filesystem::path executable;
+    // Working directory; empty: the fresh temporary directory. A relative
+    // path is taken inside the temporary directory.
+    std::filesystem::path cwd;
+    // Called with the temporary directory before the program starts, after
+    // the help file is written: for extra files and directories.
+    std::function<void(const std::filesystem::path&)> prepare;
+};
+
+struct ExitStatus {
+    bool exited = false;     // ended by exit(): `code` holds its status
+    int code = -1;
+    bool signalled = false;  // killed by `signal`
+    int signal = 0;
+};
+std::string Describe(const ExitStatus& status);
+// Success when the program exited normally with `code`.
+::testing::AssertionResult ExitedWith(const ExitStatus& status, int code);
+
+struct Position {
+    int row;
+    int column;
+    bool operator==(const Position&) const = default;
+};
+
+// Success when the terminal modes agree in c_iflag, c_oflag, c_cflag,
+// c_lflag and every c_cc entry; the failure names each difference.
+::testing::AssertionResult SameModes(const termios& expected, const termios& actual);
+
+// Owns a fresh temporary directory, removed with everything in it.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& Path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// The program running in a pseudo-terminal of the options' size. The
+// screen answers reflect the output read so far: by the last wait or Pump.
+class Terminal {
+public:
+    explicit Terminal(Options options = {});
+    ~Terminal();  // kills the program if still running
+    Terminal(const Terminal&) = delete;
+    Terminal& operator=(const Terminal&) = delete;
+
+    // Keys: the bytes as the terminal would send them.
+    void Send(std::string_view bytes);
+    void Signal(int signal);
+
+    // Screen, rows and columns counted from 1. Texts are UTF-8.
+    std::string Row(int row, bool trim = true) const;
+    std::string Cell(int row, int column) const;
+    int Foreground(int row, int column) const;  // palette index or k...Colour
+    int Background(int row, int column) const;
+    bool Bold(int row, int column) const;
+    Position Cursor() const;
+    // The colours the next characters would be written in.
+    int PenForeground() const;
+    int PenBackground() const;
+    std::string Screen() const;  // every row numbered, and the cursor
+    int Rows() const { return rows_; }
+    int Columns() const { return columns_; }
+
+    // Every byte the program wrote so far.
+    const std::string& Output() const { return output_; }
+
+    // Reads whatever output is there now, without waiting.
+    void Pump();
+    // Reads output until `done` holds, the program ends, or the deadline
+    // passes; the failure shows `what` and the whole screen.
+    ::testing::AssertionResult WaitUntil(const std::function<bool()>& done, std::string_view what,
+                                         Deadline deadline = kDefaultDeadline);
+    // Row `row` contains `text`.
+    ::testing::AssertionResult WaitForText(int row, std::string_view text,
+                                           Deadline deadline = kDefaultDeadline);
+    // Row `row` is exactly `text` once trailing spaces are trimmed.
+    ::testing::AssertionResult WaitForRow(int row, std::string_view text,
+                                          Deadline deadline = kDefaultDeadline);
+    ::testing::AssertionResult WaitForScreenContaining(std::string_view text,
+                                                       Deadline deadline = kDefaultDeadline);
+    ::testing::AssertionResult WaitForCursor(int row, int column,
+                                             Deadline deadline = kDefaultDeadline);
+    // Waits for the program to end and reads all it wrote before.
+    ::testing::AssertionResult WaitForExit(Deadline deadline = kDefaultDeadline);
+
+    bool Running() const { return !finished_; }
+    const ExitStatus& Exit() const { return exit_; }
+
+    // Terminal modes before the start, and now (after the end: as the
+    // program left them).
+    const termios& ModesAtStart() const { return modesAtStart_; }
+    termios Modes() const;
+
+    const std::filesystem::path& Dir() const { return dir_.Path(); }
+
+private:
+    bool ReadFor(Deadline wait);
+    void Feed(const char* bytes, std::size_t count);
+    bool CheckExited();
+    void Finish(int waitStatus);
+    ::testing::AssertionResult Failure(std::string_view what) const;
+
+    TempDir dir_;
+    int rows_;
+    int columns_;
+    int master_ = -1;
+    int slave_ = -1;
+    pid_t pid_ = -1;
+    bool finished_ = false;
+    ExitStatus exit_;
+    termios modesAtStart_{};
+    termios modesAtExit_{};
+    std::string output_;
+    VTerm* vterm_ = nullptr;
+    VTermScreen* screen_ = nullptr;
+};
+
+// A run on plain pipes: standard input, output and error are not terminals.
+struct PipeRun {
+    bool finished = false;  // false: killed at the deadline
+    ExitStatus status;
+    std::string output;
+    std::string errors;
+};
+PipeRun RunWithPipes(std::string_view input, Options options = {},
+                     Deadline deadline = kDefaultDeadline);
+
+}  // namespace e2e
