@@ -39,6 +39,7 @@ bool TakeStep() {
     return Visited[Sequence[Steps]];
 }
 
+// Read-only views of the run for the listing and the lengths.
 std::int32_t StepCount() { return Steps; }
 
 std::int16_t ValueAt(std::int32_t step) { return Sequence[step]; }
