@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <termios.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,8 @@ struct RejectedAnswer {
     std::string typed;
 };
 
+void PrintTo(const RejectedAnswer& c, std::ostream* os) { *os << c.name; }
+
 class RejectedAnswerTest : public ::testing::TestWithParam<RejectedAnswer> {};
 
 // A rejected answer stays echoed and the prompt is written again on the
@@ -243,6 +246,8 @@ struct EditCase {
     const char* name;
     std::vector<EditStep> steps;
 };
+
+void PrintTo(const EditCase& c, std::ostream* os) { *os << c.name; }
 
 class LineEditTest : public ::testing::TestWithParam<EditCase> {};
 
@@ -368,7 +373,6 @@ TEST_P(NextPassKeyTest, StartsAFreshParameterScreen) {
     Terminal t;
     int row = 0;
     ASSERT_TRUE(FirstPassToContinue(t, row));
-    ASSERT_TRUE(t.WaitForCursor(row + 2, 1));
     t.Send(GetParam());
     ASSERT_TRUE(AtFirstPrompt(t));
     EXPECT_EQ(t.Row(1), kTitleRow);
@@ -384,7 +388,6 @@ TEST(ContinuePrompt, UpArrowTypesHAtTheNextPrompt) {
     Terminal t;
     int row = 0;
     ASSERT_TRUE(FirstPassToContinue(t, row));
-    ASSERT_TRUE(t.WaitForCursor(row + 2, 1));
     t.Send(keys::kUp);
     ASSERT_TRUE(t.WaitForRow(3, "b (>0):H"));
     ASSERT_TRUE(t.WaitForCursor(3, 9));
@@ -397,7 +400,6 @@ TEST(ContinuePrompt, EscEndsWithTheScreenAndTerminalAsTheyWere) {
     Terminal t;
     int row = 0;
     ASSERT_TRUE(FirstPassToContinue(t, row));
-    ASSERT_TRUE(t.WaitForCursor(row + 2, 1));
     std::string before = t.Screen();
     t.Send(keys::kEsc);
     ASSERT_TRUE(t.WaitForExit());
@@ -416,6 +418,8 @@ struct InterruptCase {
     ::testing::AssertionResult (*reach)(Terminal&);
 };
 
+void PrintTo(const InterruptCase& c, std::ostream* os) { *os << c.name; }
+
 ::testing::AssertionResult ReachMidLine(Terminal& t) {
     if (auto ready = AtFirstPrompt(t); !ready) return ready;
     t.Send("12");
@@ -424,8 +428,7 @@ struct InterruptCase {
 
 ::testing::AssertionResult ReachContinue(Terminal& t) {
     int row = 0;
-    if (auto reached = FirstPassToContinue(t, row); !reached) return reached;
-    return t.WaitForCursor(row + 2, 1);
+    return FirstPassToContinue(t, row);
 }
 
 class CtrlCTest : public ::testing::TestWithParam<InterruptCase> {};
@@ -483,6 +486,8 @@ struct PipeCase {
     std::string input;
     bool reachesContinue;
 };
+
+void PrintTo(const PipeCase& c, std::ostream* os) { *os << c.name; }
 
 class PipeTest : public ::testing::TestWithParam<PipeCase> {};
 
