@@ -7,8 +7,13 @@
 
 #include <array>
 
+// The installed data directory, and the same seen from the installed
+// program's directory; the build sets both.
 #ifndef TAVELMIRDON_DATA_DIR
 #define TAVELMIRDON_DATA_DIR "/usr/local/share/tavelmirdon"
+#endif
+#ifndef TAVELMIRDON_DATA_DIR_FROM_PROGRAM
+#define TAVELMIRDON_DATA_DIR_FROM_PROGRAM "../share/tavelmirdon"
 #endif
 
 namespace helplocation {
@@ -44,7 +49,10 @@ int OpenRegular(const std::string& path) {
 std::vector<std::string> Candidates(std::string_view fileName) {
     std::vector<std::string> places{std::string(fileName)};
     std::string programDirectory = ProgramDirectory();
-    if (!programDirectory.empty()) places.push_back(programDirectory + std::string(fileName));
+    if (!programDirectory.empty()) {
+        places.push_back(programDirectory + std::string(fileName));
+        places.push_back(programDirectory + TAVELMIRDON_DATA_DIR_FROM_PROGRAM "/" + std::string(fileName));
+    }
     places.push_back(std::string(TAVELMIRDON_DATA_DIR "/") + std::string(fileName));
     return places;
 }

@@ -1,8 +1,10 @@
 // Finding and opening the help file.
 //
 // The help file is looked for in the current directory, then in the
-// directory of the running program, then in the installed data directory.
-// Only a regular file that opens for reading counts as found.
+// directory of the running program, then in the data directory of an
+// installation around it (share/tavelmirdon beside its bin/, wherever it
+// was installed to), then in the data directory it was built for. Only a
+// regular file that opens for reading counts as found.
 #pragma once
 
 #include <string>

@@ -35,15 +35,17 @@ private:
     fs::path previous_;
 };
 
-TEST_F(InTempDirectory, TriesCurrentDirectoryThenProgramDirectoryThenDataDirectory) {
+TEST_F(InTempDirectory, TriesCurrentDirectoryThenProgramDirectoryThenDataDirectories) {
     auto places = helplocation::Candidates(name_);
-    ASSERT_EQ(places.size(), 3u);
+    ASSERT_EQ(places.size(), 4u);
     EXPECT_EQ(places[0], name_);
     fs::path program = fs::read_symlink("/proc/self/exe");
     EXPECT_EQ(fs::path(places[1]), program.parent_path() / name_);
-    EXPECT_EQ(fs::path(places[2]).filename(), name_);
-    EXPECT_TRUE(fs::path(places[2]).is_absolute());
-    EXPECT_NE(fs::path(places[2]).parent_path(), program.parent_path());
+    EXPECT_EQ(fs::path(places[2]).lexically_normal(),
+              program.parent_path().parent_path() / "share" / "tavelmirdon" / name_);
+    EXPECT_EQ(fs::path(places[3]).filename(), name_);
+    EXPECT_TRUE(fs::path(places[3]).is_absolute());
+    EXPECT_EQ(fs::path(places[3]).parent_path().filename(), "tavelmirdon");
 }
 
 TEST_F(InTempDirectory, OpensARegularFile) {
