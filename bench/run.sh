@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Builds the program in Release and the benchmark tools, then prints the
+# figures as a Markdown table, after the machine they were taken on.
+#   bench/run.sh [RUNS]     (RUNS: alternating runs for each timed figure, 15)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source tools/install-deps.sh
+install_deps build bench
+
+build=build-bench
+jobs=$(nproc)
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+cmake --build "$build" -j "$jobs" --target tavelmirdon >/dev/null
+cmake -S bench -B "$build/tools" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build/tools" -j "$jobs" >/dev/null
+
+model=$(lscpu | sed -n 's/^Model name: *//p' | head -n 1)
+echo "Machine: ${model:-unknown}, $(nproc) cores, Linux $(uname -r)"
+echo
+exec "$build/tools/tavelmirdon_bench" "$build/tavelmirdon" "$build/tools/one_line" "${1:-15}"
