@@ -3,9 +3,10 @@
 // the fatal read failure.
 #include <sys/stat.h>
 
+#include <cctype>
+
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,27 @@ Options WithHelp(std::string bytes) {
     if (auto next = t.WaitForRow(4, "c (>0):"); !next) return next;
     if (t.Row(3) != "b (>0):5") return ::testing::AssertionFailure() << "the first answer read\n" << t.Screen();
     return ::testing::AssertionSuccess();
+}
+
+// "$" and eight hexadecimal digits at `at`, then a line end (the terminal's
+// own: carriage return and line feed).
+bool LocationAt(std::string_view text, std::size_t at) {
+    if (text.size() < at + 11 || text[at] != '$' || text.substr(at + 9, 2) != "\r\n") return false;
+    for (std::size_t i = at + 1; i < at + 9; ++i)
+        if (!std::isxdigit(static_cast<unsigned char>(text[i])) || std::islower(static_cast<unsigned char>(text[i])))
+            return false;
+    return true;
+}
+
+// The whole of `text` is the runtime error report: its first line, one or
+// more location lines, an empty line.
+bool IsReport(std::string_view text) {
+    const std::string_view first = "Runtime error 5 at ";
+    if (!text.starts_with(first) || !LocationAt(text, first.size())) return false;
+    std::size_t at = first.size() + 11;
+    int locations = 0;
+    for (; text.substr(at, 3) == "  $" && LocationAt(text, at + 2); at += 13) ++locations;
+    return locations > 0 && text.substr(at) == "\r\n";
 }
 
 // The built program copied alone into `dir`, so nothing stands beside it.
@@ -218,12 +240,10 @@ TEST(HelpPager, ReadFailureEndsTheProgramWithARuntimeErrorReport) {
     EXPECT_EQ(t.PenBackground(), e2e::kDefaultColour);
 
     const std::string& output = t.Output();
-    std::smatch report;
-    ASSERT_TRUE(std::regex_search(output, report,
-                                  std::regex("Runtime error 5 at \\$[0-9A-F]{8}\r\n(  \\$[0-9A-F]{8}\r\n)+\r\n")))
-        << ::testing::PrintToString(output);
-    EXPECT_EQ(std::size_t(report.position(0) + report.length(0)), output.size()) << "nothing after the report";
-    EXPECT_LT(output.find("[tájékoztató]"), std::size_t(report.position(0))) << "the title came first";
+    std::size_t start = output.find("Runtime error 5 at $");
+    ASSERT_NE(start, std::string::npos) << ::testing::PrintToString(output);
+    EXPECT_TRUE(IsReport(output.substr(start))) << ::testing::PrintToString(output.substr(start));
+    EXPECT_LT(output.find("[tájékoztató]"), start) << "the title came first";
     EXPECT_EQ(t.Row(1), kHelpTitleRow);
     EXPECT_EQ(t.Row(3).substr(0, 20), "Runtime error 5 at $");
 }
