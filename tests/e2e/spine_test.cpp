@@ -316,6 +316,32 @@ TEST(ParameterScreen, EnterInsideTheLineHandsOverTheWholeText) {
     EXPECT_EQ(t.Row(3), "b (>0):003");
 }
 
+// The terminal never receives a control byte raw: only escape sequences,
+// carriage return, line feed and backspace.
+::testing::AssertionResult OnlyLayoutControlBytes(const std::string& output) {
+    for (unsigned char byte : output)
+        if (byte < 0x20 && byte != 0x1b && byte != '\r' && byte != '\n' && byte != '\b')
+            return ::testing::AssertionFailure() << "raw control byte " << int(byte) << " sent";
+    return ::testing::AssertionSuccess();
+}
+
+// Control characters typed into a line (Tab, Ctrl-A, Ctrl-G) never reach
+// the terminal raw, and the cursor stays right after what the row shows.
+TEST(ParameterScreen, TypedControlCharactersAreNeverSentRaw) {
+    Terminal t;
+    ASSERT_TRUE(AtFirstPrompt(t));
+    t.Send("1\t\x01\x07" "2");
+    ASSERT_TRUE(t.WaitForText(3, "2"));
+    int two = 9;
+    while (two < 13 && t.Cell(3, two) != "2") ++two;
+    ASSERT_EQ(t.Cell(3, two), "2") << "at most one glyph for each control character";
+    ASSERT_TRUE(t.WaitForCursor(3, two + 1));
+    EXPECT_EQ(t.Cell(3, 8), "1");
+    EXPECT_TRUE(OnlyLayoutControlBytes(t.Output()));
+    t.Send(keys::kEnter);
+    ASSERT_TRUE(t.WaitForRow(4, "c (>0):"));
+}
+
 // A line longer than the rest of the row wraps, and erasing across the
 // row's start takes the cursor to the end of the row above.
 TEST(ParameterScreen, EditingCrossesRowBoundaries) {
@@ -411,6 +437,7 @@ TEST(ContinuePrompt, EscEndsWithTheScreenAndTerminalAsTheyWere) {
     EXPECT_EQ(t.PenForeground(), e2e::kDefaultColour);
     EXPECT_EQ(t.PenBackground(), e2e::kDefaultColour);
     EXPECT_TRUE(NoAlternateScreen(t.Output()));
+    EXPECT_TRUE(OnlyLayoutControlBytes(t.Output()));
 }
 
 struct InterruptCase {
