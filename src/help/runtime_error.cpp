@@ -6,8 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "screen/console.h"
-#include "screen/terminal.h"
+#include "screen/session.h"
 
 // The first byte of the program's image, placed by the linker.
 extern "C" const char __executable_start[];
@@ -57,8 +56,7 @@ std::string Report(int errorNumber, std::span<const std::uint32_t> locations) {
 
 void Stop(int errorNumber, std::span<const std::uint32_t> locations) {
     std::string report = Report(errorNumber, locations);
-    console::ReleaseColours();
-    terminal::Restore();
+    session::Leave();
     WriteToStandardError(report);
     _exit(errorNumber);
 }

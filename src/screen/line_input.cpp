@@ -14,6 +14,7 @@ constexpr std::uint8_t kEnter = 13;
 constexpr std::uint8_t kEsc = 27;
 constexpr std::uint8_t kCtrlS = 19;
 constexpr std::uint8_t kCtrlY = 25;
+constexpr std::uint8_t kCtrlZ = 26;
 constexpr std::size_t kLongestToken = 255;
 
 // The line being read from: the typed text with its line end.
@@ -99,8 +100,10 @@ std::string ReadLine() {
             while (edit.position < edit.text.size()) Right(edit);
             while (!edit.text.empty()) RubOut(edit);
             break;
-        default:
-            if (key >= ' ') Type(edit, static_cast<char>(key));
+        case kCtrlZ:
+            break;
+        default:  // control characters too: a tab is typed like any other
+            Type(edit, static_cast<char>(key));
             break;
         }
     }

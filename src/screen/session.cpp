@@ -11,15 +11,11 @@
 #include "screen/terminal.h"
 
 namespace session {
-namespace {
-
 // Output, colours and modes back as they were; safe to repeat.
-void GiveBack() {
+void Leave() {
     console::ReleaseColours();
     terminal::Restore();
 }
-
-}  // namespace
 
 void Start() {
     std::setlocale(LC_CTYPE, "");
@@ -30,7 +26,7 @@ void Start() {
 }
 
 void End(int status) {
-    GiveBack();
+    Leave();
     std::exit(status);
 }
 
@@ -40,6 +36,6 @@ void Suspend() {
     console::ForgetSentColour();
 }
 
-Guard::~Guard() { GiveBack(); }
+Guard::~Guard() { Leave(); }
 
 }  // namespace session

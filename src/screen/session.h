@@ -9,6 +9,10 @@ void Start();
 // Writes what is buffered, gives the terminal back, ends the process.
 [[noreturn]] void End(int status);
 
+// Writes what is buffered and gives the terminal back, without ending: for
+// a way out that still has something to say on standard error.
+void Leave();
+
 // Gives the terminal back while the process is stopped, then takes it again.
 void Suspend();
 

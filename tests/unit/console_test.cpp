@@ -193,6 +193,7 @@ TEST_F(ConsoleTest, LineEditing) {
         {"Esc clears the line", std::string("123\x1b[H\x1b") + kPause + "7\r", "7"},
         {"Ctrl-Y clears the line", "123\x19" "8\r", "8"},
         {"Ctrl-Z and other keys without a character are ignored", "1\x1a\x1b[A\x1bOP\x1b[1;5C" "2\r", "12"},
+        {"a tab is a character", "1\t2\x01\r", "1\t2\x01"},
         {"keypad slash types a slash", "1\x1bOo" "2\r", "1/2"},
         {"keypad Enter ends the line", "42\x1bOM", "42"},
         {"Enter in the middle ends the whole line", "123\x1b[D\x1b[D\r", "123"},

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <regex>
+#include <cctype>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -112,24 +112,56 @@ TEST(ExaminationListing, FourDigitIndexIsPartedFromTheValueBefore) {
 // the one before by a space, all steps in order with their values, no row
 // wider than the screen, and a new row only where the next entry would
 // start past column 70 or not fit.
+struct ParsedEntry {
+    long index;
+    long value;
+    std::size_t width;
+};
+
+// Splits a listing row into entries of the shape " +digits.: *digits";
+// false when the row holds anything else.
+bool ParseEntries(const std::string& row, std::vector<ParsedEntry>& entries) {
+    entries.clear();
+    std::size_t at = 0;
+    auto digits = [&](long& number) {
+        std::size_t start = at;
+        while (at < row.size() && std::isdigit(static_cast<unsigned char>(row[at]))) ++at;
+        if (at == start) return false;
+        number = std::stol(row.substr(start, at - start));
+        return true;
+    };
+    while (at < row.size()) {
+        std::size_t start = at;
+        if (row[at] != ' ') return false;
+        while (at < row.size() && row[at] == ' ') ++at;
+        ParsedEntry entry{};
+        if (!digits(entry.index) || row.compare(at, 2, ".:") != 0) return false;
+        at += 2;
+        while (at < row.size() && row[at] == ' ') ++at;
+        if (!digits(entry.value)) return false;
+        entry.width = at - start;
+        entries.push_back(entry);
+    }
+    return !entries.empty();
+}
+
 void ExpectWholeEntries(const std::vector<std::string>& listing, int columns) {
-    static const std::regex rowShape("( +[0-9]+\\.: *[0-9]+)+");
-    static const std::regex entryShape(" +([0-9]+)\\.: *([0-9]+)");
     std::int32_t next = 0;
+    std::vector<ParsedEntry> entries;
+    std::vector<ParsedEntry> following;
     for (std::size_t i = 0; i < listing.size(); ++i) {
         const std::string& row = listing[i];
-        ASSERT_TRUE(std::regex_match(row, rowShape)) << "row " << i + 3 << ": " << row;
+        ASSERT_TRUE(ParseEntries(row, entries)) << "row " << i + 3 << ": " << row;
         ASSERT_LE(static_cast<int>(row.size()), columns) << "row " << i + 3;
-        for (std::sregex_iterator it(row.begin(), row.end(), entryShape), end; it != end; ++it) {
-            ASSERT_EQ(std::stol((*it)[1]), next) << "row " << i + 3;
-            ASSERT_EQ(std::stol((*it)[2]), generator::ValueAt(next)) << "step " << next;
+        for (const ParsedEntry& entry : entries) {
+            ASSERT_EQ(entry.index, next) << "row " << i + 3;
+            ASSERT_EQ(entry.value, generator::ValueAt(next)) << "step " << next;
             ++next;
         }
         if (i + 1 < listing.size()) {
-            std::smatch first;
-            std::regex_search(listing[i + 1], first, entryShape);
+            ASSERT_TRUE(ParseEntries(listing[i + 1], following)) << "row " << i + 4;
             const int column = static_cast<int>(row.size()) % columns + 1;
-            const bool fits = column - 1 + first.length(0) <= columns;
+            const bool fits = column - 1 + static_cast<int>(following.front().width) <= columns;
             EXPECT_TRUE(column == 1 || column > 70 || !fits)
                 << "row " << i + 3 << " ended early: " << row;
         }
