@@ -15,8 +15,10 @@ namespace {
 
 constexpr std::uint8_t kStartAttribute = 0x07;
 // Buffered output is sent once it reaches this size, so a long screen does
-// not wait for the next key to start showing.
-constexpr std::size_t kFlushThreshold = 64 * 1024;
+// not wait for the next key to start showing. A few kilobytes a write keep
+// the terminal drawing while the rest is formatted; much larger pieces
+// leave it idle while they are built and then stall in the write.
+constexpr std::size_t kFlushThreshold = 8 * 1024;
 // Console colour numbers to the terminal's: blue 1 is the terminal's 4, ...
 constexpr std::array<int, 8> kTerminalColour = {0, 4, 2, 6, 1, 5, 3, 7};
 constexpr int kUnknown = -1;

@@ -11,8 +11,10 @@
 namespace keyboard {
 namespace {
 
-// How long the rest of a key's bytes may take after an Esc.
-constexpr int kEscWaitMs = 50;
+// How long the rest of a key's bytes may take after an Esc: long enough for
+// a key's bytes that a slow link sends apart, short enough that a lone Esc
+// is taken within 50 ms, scheduling included.
+constexpr int kEscWaitMs = 40;
 constexpr std::uint8_t kCtrlC = 3;
 constexpr int kReadSize = 4096;
 
