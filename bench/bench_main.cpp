@@ -1,5 +1,6 @@
 // Runs every benchmark and prints the figures as a Markdown table.
-//   tavelmirdon_bench PROGRAM ONE_LINE_PROGRAM [RUNS]
+//   tavelmirdon_bench PROGRAM ONE_LINE_PROGRAM [RUNS [FIGURES]]
+// FIGURES picks groups by number, e.g. "1" or "25"; all by default.
 #include <unistd.h>
 
 #include <algorithm>
@@ -65,7 +66,10 @@ void PrintStartup(const Setup& setup, const Startup& s) {
     Row("4", Format("CPU time, start to first prompt (median of %d)", setup.runs),
         Format("%.2f ms (one-line program %.2f ms; by rusage after kill %.2f / %.2f ms)", s.cpuMs, s.oneLineCpuMs,
                s.rusageCpuMs, s.oneLineRusageCpuMs),
-        Format("<= %.0f ms", kCpuGoalMs), Verdict(s.cpuMs <= kCpuGoalMs));
+        Format("<= %.0f ms", kCpuGoalMs),
+        s.cpuMs <= kCpuGoalMs         ? "yes"
+        : s.oneLineCpuMs > kCpuGoalMs ? "**no** (nor the one-line program)"
+                                      : "**no**");
     long over = s.peakKiB - s.oneLinePeakKiB;
     Row("4", "Peak resident memory at the first prompt (VmHWM)",
         Format("%ld KiB (one-line program %ld KiB, %+ld KiB)", s.peakKiB, s.oneLinePeakKiB, over),
@@ -91,19 +95,22 @@ void PrintKeys(const Setup& setup, const Throughput& t, const ArrowKey& arrow) {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s PROGRAM ONE_LINE_PROGRAM [RUNS]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s PROGRAM ONE_LINE_PROGRAM [RUNS [FIGURES]]\n", argv[0]);
         return 2;
     }
     Setup setup{std::filesystem::absolute(argv[1]).string(), std::filesystem::absolute(argv[2]).string(),
                 "", argc > 3 ? std::max(1, std::atoi(argv[3])) : 15};
+    std::string figures = argc > 4 ? argv[4] : "12345";
+    auto wanted = [&](char figure) { return figures.find(figure) != std::string::npos; };
     try {
         setup.workDir = MakeWorkDir();
         std::printf("| # | Figure | Measured | Goal | Reached |\n|---|---|---|---|---|\n");
-        Throughput throughput = MeasureThroughput(setup);
-        PrintThroughput(setup, throughput);
-        PrintWriteCalls(MeasureWriteCalls(setup));
-        PrintStartup(setup, MeasureStartup(setup));
-        PrintKeys(setup, throughput, MeasureSlowArrow(setup, kArrowGap));
+        Throughput throughput;
+        if (wanted('1') || wanted('5')) throughput = MeasureThroughput(setup);
+        if (wanted('1')) PrintThroughput(setup, throughput);
+        if (wanted('2') || wanted('3')) PrintWriteCalls(MeasureWriteCalls(setup));
+        if (wanted('4')) PrintStartup(setup, MeasureStartup(setup));
+        if (wanted('5')) PrintKeys(setup, throughput, MeasureSlowArrow(setup, kArrowGap));
     } catch (const std::exception& error) {
         std::fprintf(stderr, "bench: %s\n", error.what());
         if (!setup.workDir.empty()) std::filesystem::remove_all(setup.workDir);

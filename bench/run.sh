@@ -16,5 +16,8 @@ cmake --build "$build/tools" -j "$jobs" >/dev/null
 
 model=$(lscpu | sed -n 's/^Model name: *//p' | head -n 1)
 echo "Machine: ${model:-unknown}, $(nproc) cores, Linux $(uname -r)"
+echo "Load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo
-exec "$build/tools/tavelmirdon_bench" "$build/tavelmirdon" "$build/tools/one_line" "${1:-15}"
+"$build/tools/tavelmirdon_bench" "$build/tavelmirdon" "$build/tools/one_line" "${1:-15}"
+echo
+echo "Load average after: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 
 #include "figures.h"
@@ -81,6 +83,9 @@ Throughput MeasureThroughput(const Setup& setup) {
         catMs.push_back(cat);
         cpuMs.push_back(program.cpuMs);
         result.escMs.push_back(program.escMs);
+        if (std::getenv("BENCH_VERBOSE"))
+            std::fprintf(stderr, "pair %2d: program %6.2f ms (cpu %5.2f ms), cat %6.2f ms, Esc %5.1f ms\n", run,
+                         program.examinationMs, program.cpuMs, cat, program.escMs);
     }
     result.medianRatio = Median(ratios);
     result.programMs = Median(programMs);

@@ -5,7 +5,7 @@ install_deps() {
     for need in "$@"; do
         case $need in
             test) wanted+=(libgtest-dev libvterm-dev clang libclang-rt-dev) ;;
-            bench) wanted+=(valgrind) ;;
+            bench) wanted+=(valgrind strace) ;;
         esac
     done
     local missing=()
