@@ -1,0 +1,320 @@
+// Fuzz target: the line editor, typed at through the real keyboard from
+// arbitrary bytes, its echo drawn on a model terminal.
+//
+// Three views are kept in step and compared whenever the keyboard waits for
+// bytes and whenever a line ends: the console's own cursor, the cursor of a
+// model terminal fed with everything the console sent, and a reference
+// editor that applies the editing rules to the same keys. After each line
+// the model terminal must show the line's text where it was typed.
+//
+// Input: one settings byte (bit 0: escape sequences allowed; bits 1-3 all
+// set: a single-byte terminal codeset; bits 4-5: screen size), one byte
+// seeding how the bytes are cut into reads, where the Esc wait runs out and
+// what stands before each line, then the typed bytes. Ctrl-C ends the
+// program, so it is typed as Ctrl-D instead; so is Ctrl-G for now: a typed
+// bell goes into the line but its echo does not move the cursor (see
+// line_input_echo_test.cpp). When the bytes run out the keyboard gets
+// carriage returns.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "property.h"
+#include "screen/code_page.h"
+#include "screen/console.h"
+#include "screen/key_decoder.h"
+#include "screen/keyboard.h"
+#include "screen/line_input.h"
+#include "screen_emulator.h"
+
+namespace {
+
+constexpr std::uint8_t kCtrlC = 3;
+constexpr std::uint8_t kCtrlD = 4;
+constexpr std::uint8_t kCtrlG = 7;
+constexpr console::Size kSizes[] = {{80, 25}, {40, 21}, {132, 43}, {20, 21}};
+
+// A small generator for read sizes, waits and prompts.
+struct Dice {
+    std::uint32_t state = 1;
+    std::uint32_t Next() {
+        state = state * 1103515245u + 12345u;
+        return state >> 16;
+    }
+};
+
+// The reference editor: the keyboard's decoding mirrored, then the editing
+// rules applied to the keys as GetKey hands them out.
+struct Reference {
+    std::string bytes;  // every byte handed to the keyboard
+    std::size_t next = 0;
+    bool complete = false;  // the last read ran out of time
+    std::deque<std::uint8_t> keys;  // GetKey results not yet applied
+    bool awaitingCode = false;  // a 0 was read: the next key is a key code
+    // The line being typed.
+    std::string text;
+    std::size_t position = 0;
+    std::size_t longest = 0;  // the most characters the line has held
+    int startRow = 1;
+    int startColumn = 1;
+    bool ended = true;  // no line is being typed
+};
+
+// All state of one run.
+struct Run {
+    std::string_view typed;
+    std::size_t handedOut = 0;
+    Dice dice;
+    console::Size size{80, 25};
+    bool escapes = true;
+    emulator::Screen screen;
+    Reference reference;
+    std::vector<std::pair<int, int>> lineStarts;  // console cursor before each line
+    std::size_t linesEnded = 0;  // lines the reference has finished
+};
+Run run;
+
+void Sink(std::string_view bytes) { emulator::Feed(run.screen, bytes); }
+
+// Picks the terminal codeset only when it changes: building it is slow.
+void UseCodeset(bool singleByte) {
+    static int current = -1;
+    if (current == static_cast<int>(singleByte)) return;
+    codepage::UseCodeset(singleByte ? "ISO-8859-2" : "UTF-8");
+    current = singleByte;
+}
+
+// How many rows the screen scrolled while the line was typed: as far as the
+// cursor went below the last row, and it went as far as the line reached.
+int Scrolled(const Reference& ref) {
+    int lastRow = ref.startRow + (ref.startColumn - 1 + static_cast<int>(ref.longest)) / run.size.columns;
+    return std::max(0, lastRow - run.size.rows);
+}
+
+// The screen row and column of a place in the line.
+std::pair<int, int> Place(const Reference& ref, std::size_t offset) {
+    int cell = ref.startColumn - 1 + static_cast<int>(offset);
+    return {ref.startRow + cell / run.size.columns - Scrolled(ref), cell % run.size.columns + 1};
+}
+
+// Decodes whatever the keyboard can decode now, as GetKey hands it out.
+void DecodeWaiting(Reference& ref) {
+    while (ref.next < ref.bytes.size()) {
+        keys::Decoded key = keys::Decode(std::string_view(ref.bytes).substr(ref.next), ref.complete);
+        if (key.kind == keys::Kind::Pending) return;
+        ref.next += key.length;
+        ref.complete = false;
+        if (key.kind == keys::Kind::Ignored) continue;
+        if (key.kind == keys::Kind::Extended) ref.keys.push_back(0);
+        ref.keys.push_back(key.code);
+    }
+}
+
+// A character typed at the position, overwriting; 254 at most.
+void Type(Reference& ref, char ch) {
+    if (ref.position == ref.text.size()) {
+        if (ref.text.size() >= static_cast<std::size_t>(lineinput::kMaxLineLength)) return;
+        ref.text += ch;
+    } else {
+        ref.text[ref.position] = ch;
+    }
+    ++ref.position;
+    ref.longest = std::max(ref.longest, ref.text.size());
+}
+
+// A key without a character: the moves and the keypad slash.
+void KeyCode(Reference& ref, std::uint8_t code) {
+    switch (code) {
+    case keys::kLeft: if (ref.position > 0) --ref.position; break;
+    case keys::kRight: if (ref.position < ref.text.size()) ++ref.position; break;
+    case keys::kHome: ref.position = 0; break;
+    case keys::kEnd: ref.position = ref.text.size(); break;
+    case keys::kKeypadSlash: Type(ref, '/'); break;
+    default: break;
+    }
+}
+
+// The screen shows the line's text where it was typed, then blanks as far
+// as the line once reached.
+void CheckShownLine(const Reference& ref, int rowsScrolledSince) {
+    for (std::size_t i = 0; i < ref.longest; ++i) {
+        auto [row, column] = Place(ref, i);
+        row -= rowsScrolledSince;
+        if (row < 1) continue;
+        std::string_view want = i < ref.text.size() ? codepage::TerminalBytes(static_cast<std::uint8_t>(ref.text[i]))
+                                                    : std::string_view(" ");
+        property::Require(emulator::Cell(run.screen, row, column) == emulator::Pack(want),
+                          "the screen shows the typed text");
+    }
+}
+
+// Enter: the line is done.
+void EndLine(Reference& ref) {
+    ref.ended = true;
+    ++run.linesEnded;
+}
+
+// One GetKey result, by the editing rules.
+void Apply(Reference& ref, std::uint8_t key) {
+    if (ref.awaitingCode) {
+        ref.awaitingCode = false;
+        KeyCode(ref, key);
+        return;
+    }
+    switch (key) {
+    case 0: ref.awaitingCode = true; break;
+    case '\r': EndLine(ref); break;
+    case '\b':
+    case 19:  // Ctrl-S
+        if (ref.position == ref.text.size() && !ref.text.empty()) {
+            ref.text.pop_back();
+            --ref.position;
+        }
+        break;
+    case 27:
+    case 25:  // Ctrl-Y
+        ref.text.clear();
+        ref.position = 0;
+        break;
+    case 26:  // Ctrl-Z
+        break;
+    default:  // control characters are characters too
+        Type(ref, static_cast<char>(key));
+        break;
+    }
+}
+
+// Starts the reference on the next line, from where the console put it.
+void StartLine(Reference& ref) {
+    ref.text.clear();
+    ref.position = 0;
+    ref.longest = 0;
+    ref.ended = false;
+    ref.startRow = run.lineStarts[run.linesEnded].first;
+    ref.startColumn = run.lineStarts[run.linesEnded].second;
+}
+
+// Applies decoded keys while a line is being typed: until none are left, or
+// until the line ends when `stopAtEnd`. A line starts once its prompt stands.
+void Advance(Reference& ref, bool stopAtEnd) {
+    DecodeWaiting(ref);
+    for (;;) {
+        if (ref.ended && run.linesEnded < run.lineStarts.size()) StartLine(ref);
+        if (ref.ended || ref.keys.empty()) return;
+        std::uint8_t key = ref.keys.front();
+        ref.keys.pop_front();
+        Apply(ref, key);
+        if (ref.ended && stopAtEnd) return;
+    }
+}
+
+// The console's cursor against the model terminal's.
+void CheckTerminalCursor() {
+    if (!run.escapes) return;
+    property::Require(console::CursorRow() == run.screen.row && console::CursorColumn() == run.screen.column,
+                      "the console's cursor is the terminal's cursor");
+}
+
+// While a line is typed the cursor stands at the edit position.
+void CheckEditingCursor() {
+    CheckTerminalCursor();
+    Reference& ref = run.reference;
+    if (ref.ended) return;
+    auto [row, column] = Place(ref, ref.position);
+    property::Require(console::CursorRow() == row && console::CursorColumn() == column,
+                      "the cursor stands at the edit position");
+}
+
+// The keyboard's byte source: the typed bytes in pieces, sometimes the Esc
+// wait running out; carriage returns once the bytes are used up.
+int ReadTyped(unsigned char* buffer, int capacity, int timeoutMs) {
+    Reference& ref = run.reference;
+    Advance(ref, false);
+    property::Require(ref.keys.empty() && !ref.ended, "the keyboard waits only when every key of the line is used");
+    CheckEditingCursor();
+    property::Require((ref.next == ref.bytes.size()) == (timeoutMs < 0),
+                      "the keyboard waits for the rest of a key only when one is begun");
+    std::uint32_t roll = run.dice.Next();
+    bool exhausted = run.handedOut == run.typed.size();
+    if (timeoutMs >= 0 && (exhausted || roll % 8 == 0)) {
+        ref.complete = true;
+        return 0;
+    }
+    if (exhausted) {
+        buffer[0] = '\r';
+        ref.bytes += '\r';
+        return 1;
+    }
+    std::size_t count = std::min<std::size_t>({1 + roll % 24, run.typed.size() - run.handedOut,
+                                               static_cast<std::size_t>(capacity)});
+    for (std::size_t i = 0; i < count; ++i) {
+        auto byte = static_cast<std::uint8_t>(run.typed[run.handedOut + i]);
+        buffer[i] = byte == kCtrlC || byte == kCtrlG ? kCtrlD : byte;
+        ref.bytes += static_cast<char>(buffer[i]);
+    }
+    run.handedOut += count;
+    return static_cast<int>(count);
+}
+
+// What stands before a line: sometimes a cleared screen, a colour, and a
+// prompt of any length.
+void Prompt() {
+    std::uint32_t roll = run.dice.Next();
+    if (roll % 4 == 0) console::ClearScreen();
+    if (roll % 3 == 0) console::SetForeground(static_cast<int>(roll >> 4) % 16);
+    console::WriteText(std::string(roll % static_cast<std::uint32_t>(run.size.columns), 'p'), 0);
+}
+
+// One typed line, checked against the reference and the screen.
+void TypeOneLine() {
+    Prompt();
+    console::Flush();
+    run.lineStarts.emplace_back(console::CursorRow(), console::CursorColumn());
+    long scrollsBefore = run.screen.scrolls;
+    std::string line = lineinput::ReadLine();
+    console::Flush();
+
+    Reference& ref = run.reference;
+    Advance(ref, true);
+    property::Require(ref.ended && run.linesEnded == run.lineStarts.size(), "the reference ends the same line");
+    property::Require(line.size() <= static_cast<std::size_t>(lineinput::kMaxLineLength),
+                      "a line holds at most 254 characters");
+    property::Require(line == ref.text, "the line is the reference's text");
+    auto [row, column] = Place(ref, ref.position);
+    property::Require(console::CursorColumn() == 1 && console::CursorRow() == std::min(row + 1, run.size.rows),
+                      "Enter leaves the cursor in column 1 of the next row");
+    CheckTerminalCursor();
+    if (run.escapes) {
+        int scrolledByEnter = row == run.size.rows ? 1 : 0;
+        property::Require(run.screen.scrolls - scrollsBefore == Scrolled(ref) + scrolledByEnter,
+                          "the screen scrolls as far as the line reached");
+        CheckShownLine(ref, scrolledByEnter);
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 2) return 0;
+    std::uint8_t settings = data[0];
+    run = Run{};
+    run.escapes = (settings & 1) != 0;
+    bool singleByte = ((settings >> 1) & 7) == 7;
+    run.size = kSizes[(settings >> 4) & 3];
+    run.dice.state = data[1] * 2654435761u + 1;
+    run.typed = std::string_view(reinterpret_cast<const char*>(data + 2), size - 2);
+
+    UseCodeset(singleByte);
+    emulator::Reset(run.screen, run.size.columns, run.size.rows, !singleByte, run.escapes);
+    console::Start(run.size, run.escapes, Sink);
+    keyboard::Start(ReadTyped);
+    while (run.handedOut < run.typed.size() || keyboard::KeyWaiting()) TypeOneLine();
+    Advance(run.reference, false);
+    property::Require(run.reference.next == run.reference.bytes.size() && run.reference.keys.empty(),
+                      "every typed byte was used");
+    return 0;
+}
