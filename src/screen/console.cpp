@@ -93,6 +93,19 @@ void LineFeed() {
     state.buffer += '\n';
 }
 
+// Shows a byte as its glyph, control bytes included, one column right.
+void PutGlyph(std::uint8_t byte) {
+    SendColours(byte != ' ');
+    state.buffer += codepage::TerminalBytes(byte);
+    if (++state.column > state.size.columns) {
+        // The console wraps at once; terminals that defer the wrap are
+        // brought to the same place explicitly.
+        state.column = 1;
+        state.buffer += '\r';
+        LineFeed();
+    }
+}
+
 // Shows one byte at the cursor and moves the cursor as a console does.
 void Put(std::uint8_t byte) {
     switch (byte) {
@@ -112,16 +125,8 @@ void Put(std::uint8_t byte) {
     case '\a':
         return;
     default:
-        break;
-    }
-    SendColours(byte != ' ');
-    state.buffer += codepage::TerminalBytes(byte);
-    if (++state.column > state.size.columns) {
-        // The console wraps at once; terminals that defer the wrap are
-        // brought to the same place explicitly.
-        state.column = 1;
-        state.buffer += '\r';
-        LineFeed();
+        PutGlyph(byte);
+        return;
     }
 }
 
@@ -181,6 +186,11 @@ void WriteInt(long value, int width) {
 }
 
 void EndLine() { WriteText("\r\n", 0); }
+
+void WriteGlyph(std::uint8_t byte) {
+    PutGlyph(byte);
+    FlushIfFull();
+}
 
 bool CursorBack() {
     if (state.column > 1) {

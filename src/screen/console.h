@@ -44,6 +44,10 @@ void WriteText(std::string_view text, int width);
 void WriteInt(long value, int width);
 void EndLine();
 
+// Shows one byte as its glyph even when it is a control code: the echo of a
+// typed character, which always takes one cell.
+void WriteGlyph(std::uint8_t byte);
+
 // Moves the cursor one cell back; from column 1 it goes to the last column
 // of the row above (line editing across rows). Returns false at the top.
 bool CursorBack();

@@ -11,7 +11,7 @@
 // a second parameter is 1 + the modifier mask (1 Shift, 2 Alt, 4 Ctrl).
 // Sequences not in the table, and those with private markers or
 // intermediates, are consumed whole and ignored. DEL is Backspace (8), LF
-// and CR LF are Enter (13). Text is UTF-8, or a single-byte codeset, and a
+// and CR LF are Enter (13), NUL is Ctrl-@, a key without a character. Text is UTF-8, or a single-byte codeset, and a
 // character outside Windows-1250 is ignored.
 #include "screen/key_decoder.h"
 
@@ -202,6 +202,7 @@ Decoded Decode(std::string_view bytes, bool complete) {
     }
     if (first == '\n') return {Kind::Character, '\r', 1};
     if (first == 0x7F) return {Kind::Character, '\b', 1};
+    if (first == 0) return {Kind::Extended, kCtrlAt, 1};
     if (first < 0x80) return {Kind::Character, first, 1};
     return DecodeText(bytes, complete);
 }

@@ -12,7 +12,7 @@ enum Code : std::uint8_t {
     kF1 = 59, kF10 = 68, kF11 = 133, kF12 = 134,
     kHome = 71, kUp = 72, kPageUp = 73, kLeft = 75, kRight = 77,
     kEnd = 79, kDown = 80, kPageDown = 81, kInsert = 82, kDelete = 83,
-    kKeypadSlash = 53, kShiftTab = 15,
+    kKeypadSlash = 53, kShiftTab = 15, kCtrlAt = 3,
 };
 
 enum class Kind {

@@ -31,7 +31,7 @@ struct Edit {
     std::size_t position = 0;
 };
 
-void Echo(char ch) { console::WriteText(std::string_view(&ch, 1), 0); }
+void Echo(char ch) { console::WriteGlyph(static_cast<std::uint8_t>(ch)); }
 
 // Puts a character at the position, overwriting; a full line takes no more.
 void Type(Edit& edit, char ch) {

@@ -60,7 +60,7 @@ TEST_F(KeyDecoderTest, SequencesFromRealTerminals) {
         {"Hungarian letters become Windows-1250", "\xC3\xA1\xC3\xA9\xC5\x91\xC5\xB1\xE2\x82\xAC", "c225 c233 c245 c251 c128"},
         {"characters outside Windows-1250 vanish", "\xE2\x98\x83\xF0\x9F\x98\x80z", "c122"},
         {"invalid UTF-8 vanishes byte by byte", "\xC3(\xFF\x80q", "c40 c113"},
-        {"NUL is a key", std::string("\0", 1), "c0"},
+        {"NUL is Ctrl-@, a key without a character", std::string("\0", 1), "x3"},
         {"a stray byte breaks a sequence off", "\x1b[1\x01" "b", "c1 c98"},
     };
     for (const Case& c : cases) EXPECT_EQ(Keys(c.bytes), c.keys) << c.what;
