@@ -110,11 +110,29 @@ struct Launch {
     std::vector<char*> envp;
 };
 
+// The wrapper's program as execve needs it: a bare name is looked up in PATH.
+std::string ResolveCommand(const std::string& name) {
+    if (name.find('/') != std::string::npos) return name;
+    const char* path = std::getenv("PATH");
+    std::istringstream directories(path ? path : "/usr/bin:/bin");
+    for (std::string directory; std::getline(directories, directory, ':');) {
+        std::string candidate = (directory.empty() ? "." : directory) + "/" + name;
+        if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    }
+    return name;
+}
+
 Launch BuildLaunch(const std::filesystem::path& dir, const Options& options) {
     Launch launch;
     launch.path = Executable(options).string();
     launch.cwd = WorkingDirectory(dir, options).string();
     launch.arguments = BuildArguments(options);
+    if (std::vector<std::string> wrapper = WrapperCommand(); !wrapper.empty()) {
+        // The tool runs the program: its path follows the tool's own words.
+        launch.arguments[0] = launch.path;
+        launch.arguments.insert(launch.arguments.begin(), wrapper.begin(), wrapper.end());
+        launch.path = ResolveCommand(wrapper[0]);
+    }
     launch.environment = BuildEnvironment(options);
     launch.argv = Pointers(launch.arguments);
     launch.envp = Pointers(launch.environment);
@@ -211,6 +229,24 @@ int Milliseconds(Clock::duration d) {
 
 }  // namespace
 
+std::vector<std::string> WrapperCommand() {
+    std::vector<std::string> words;
+    const char* wrapper = std::getenv("TAVELMIRDON_E2E_WRAPPER");
+    std::istringstream text(wrapper ? wrapper : "");
+    for (std::string word; text >> word;) words.push_back(word);
+    return words;
+}
+
+int SlowdownFactor() {
+    const char* factor = std::getenv("TAVELMIRDON_E2E_SLOWDOWN");
+    int value = factor ? std::atoi(factor) : 1;
+    return value > 1 ? value : 1;
+}
+
+Deadline Scaled(Deadline deadline) {
+    return deadline * SlowdownFactor();
+}
+
 std::string Describe(const ExitStatus& status) {
     if (status.exited) return "exit status " + std::to_string(status.code);
     if (status.signalled)
@@ -289,8 +325,65 @@ void Terminal::Send(std::string_view bytes) {
     WriteAll(master_, bytes);
 }
 
+::testing::AssertionResult Terminal::Paste(std::string_view bytes, Deadline deadline) {
+    const int flags = fcntl(master_, F_GETFL);
+    fcntl(master_, F_SETFL, flags | O_NONBLOCK);
+    auto end = Clock::now() + Scaled(deadline);
+    std::size_t total = bytes.size();
+    ::testing::AssertionResult result = ::testing::AssertionSuccess();
+    while (!bytes.empty()) {
+        if (CheckExited()) {
+            result = Failure("program ended (" + Describe(exit_) + ") with " + std::to_string(bytes.size()) +
+                             " of " + std::to_string(total) + " pasted bytes unsent");
+            break;
+        }
+        if (Clock::now() >= end) {
+            result = Failure("timed out pasting: " + std::to_string(bytes.size()) + " of " +
+                             std::to_string(total) + " bytes unsent");
+            break;
+        }
+        pollfd p{master_, POLLIN | POLLOUT, 0};
+        if (poll(&p, 1, int(kStep.count())) <= 0) continue;
+        if (p.revents & POLLIN) ReadFor(0ms);
+        if (p.revents & POLLOUT) {
+            ssize_t written = write(master_, bytes.data(), bytes.size());
+            if (written > 0) bytes.remove_prefix(std::size_t(written));
+            else if (written < 0 && errno != EAGAIN && errno != EINTR) Fail("write to the program");
+        }
+    }
+    fcntl(master_, F_SETFL, flags);
+    return result;
+}
+
 void Terminal::Signal(int signal) {
     if (!finished_) kill(pid_, signal);
+}
+
+::testing::AssertionResult Terminal::WaitForStopped(Deadline deadline) {
+    auto end = Clock::now() + Scaled(deadline);
+    for (;;) {
+        while (ReadFor(0ms)) {
+        }
+        if (finished_) return Failure("program ended (" + Describe(exit_) + ") while waiting for it to stop");
+        int waitStatus = 0;
+        if (waitpid(pid_, &waitStatus, WNOHANG | WUNTRACED) == pid_) {
+            if (WIFSTOPPED(waitStatus)) {
+                while (ReadFor(0ms)) {
+                }
+                return ::testing::AssertionSuccess();
+            }
+            Finish(waitStatus);
+            continue;
+        }
+        auto now = Clock::now();
+        if (now >= end) return Failure("timed out waiting for the program to stop");
+        ReadFor(std::min<Deadline>(kStep, std::chrono::ceil<Deadline>(end - now)));
+    }
+}
+
+void Terminal::HangUp() {
+    if (master_ >= 0) close(master_);
+    master_ = -1;
 }
 
 namespace {
@@ -401,10 +494,14 @@ bool Terminal::CheckExited() {
 void Terminal::Finish(int waitStatus) {
     finished_ = true;
     exit_ = StatusOf(waitStatus);
-    if (tcgetattr(slave_, &modesAtExit_) != 0) Fail("tcgetattr");
+    if (tcgetattr(slave_, &modesAtExit_) != 0) {
+        if (master_ >= 0) Fail("tcgetattr");
+        modesAtExit_ = termios{};  // hung up: the terminal is gone
+    }
     close(slave_);
     slave_ = -1;
-    auto end = Clock::now() + kDrainDeadline;
+    if (master_ < 0) return;  // hung up: nothing more to read
+    auto end = Clock::now() + Scaled(kDrainDeadline);
     char buffer[4096];
     while (Clock::now() < end) {
         pollfd p{master_, POLLIN, 0};
@@ -429,6 +526,7 @@ termios Terminal::Modes() const {
 
 ::testing::AssertionResult Terminal::WaitUntil(const std::function<bool()>& done, std::string_view what,
                                                Deadline deadline) {
+    deadline = Scaled(deadline);
     auto end = Clock::now() + deadline;
     for (;;) {
         if (done()) return ::testing::AssertionSuccess();
@@ -469,6 +567,7 @@ termios Terminal::Modes() const {
 }
 
 ::testing::AssertionResult Terminal::WaitForExit(Deadline deadline) {
+    deadline = Scaled(deadline);
     auto end = Clock::now() + deadline;
     while (!finished_) {
         auto now = Clock::now();
@@ -530,7 +629,7 @@ PipeRun RunWithPipes(std::string_view input, Options options, Deadline deadline)
     fcntl(in.write, F_SETFL, O_NONBLOCK);
 
     PipeRun run;
-    auto end = Clock::now() + deadline;
+    auto end = Clock::now() + Scaled(deadline);
     bool reaped = false;
     int waitStatus = 0;
     while (Clock::now() < end && (out.read >= 0 || err.read >= 0 || !reaped)) {

@@ -26,6 +26,16 @@ using namespace std::chrono_literals;
 using Deadline = std::chrono::milliseconds;
 inline constexpr Deadline kDefaultDeadline = 5s;
 
+// Running the program under a tool. TAVELMIRDON_E2E_WRAPPER holds a command
+// prefix, words parted by spaces (e.g. "valgrind -q --error-exitcode=99"),
+// put before the program's path; argv[0] is then the program's path.
+// TAVELMIRDON_E2E_SLOWDOWN holds a whole factor by which every deadline of
+// the harness is multiplied (default 1).
+std::vector<std::string> WrapperCommand();
+int SlowdownFactor();
+// `deadline` multiplied by the slowdown factor; every wait here applies it.
+Deadline Scaled(Deadline deadline);
+
 // What terminals send for the keys the tests press (xterm, normal modes).
 namespace keys {
 inline constexpr std::string_view kEnter = "\r";
@@ -116,7 +126,18 @@ public:
 
     // Keys: the bytes as the terminal would send them.
     void Send(std::string_view bytes);
+    // Sends a large amount of bytes (a paste), reading the program's output
+    // meanwhile so that neither side waits for the other to read.
+    ::testing::AssertionResult Paste(std::string_view bytes, Deadline deadline = kDefaultDeadline);
     void Signal(int signal);
+    pid_t Pid() const { return pid_; }
+    // Waits until the program is stopped by a signal (job control); its
+    // output up to then is read.
+    ::testing::AssertionResult WaitForStopped(Deadline deadline = kDefaultDeadline);
+    // The terminal goes away: closes the master side. The program can still
+    // be waited for; the screen keeps what was read before, and Modes()
+    // after the end are all zero when the hung-up terminal cannot be read.
+    void HangUp();
 
     // Screen, rows and columns counted from 1. Texts are UTF-8.
     std::string Row(int row, bool trim = true) const;
