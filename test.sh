@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds tavelmirdon and runs every test: the unit and end-to-end suites in a
 # normal build and again under AddressSanitizer and UndefinedBehaviorSanitizer,
+# the end-to-end suite once more with the program under valgrind memcheck,
 # then each fuzz target for a short bounded time. Installs what is missing.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -19,6 +20,14 @@ echo "== normal build"
 run_suite build
 echo "== sanitizer build (ASan + UBSan)"
 run_suite build-sanitize -DTAVELMIRDON_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+echo "== end-to-end suite, program under valgrind memcheck"
+vglogs=$(mktemp -d)
+if ! TAVELMIRDON_E2E_WRAPPER="valgrind -q --error-exitcode=99 --leak-check=no --log-file=$vglogs/%p.log" \
+     TAVELMIRDON_E2E_SLOWDOWN=20 build/tests/e2e_tests --gtest_brief=1; then
+    find "$vglogs" -size +0 -exec cat {} +
+    exit 1
+fi
+rm -rf "$vglogs"
 if [ -x tests/fuzz/smoke.sh ]; then
     echo "== fuzz targets (bounded)"
     tests/fuzz/smoke.sh build-fuzz

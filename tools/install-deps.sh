@@ -4,7 +4,7 @@ install_deps() {
     local wanted=(cmake g++ make pkg-config)
     for need in "$@"; do
         case $need in
-            test) wanted+=(libgtest-dev libvterm-dev clang libclang-rt-dev) ;;
+            test) wanted+=(libgtest-dev libvterm-dev clang libclang-rt-dev valgrind) ;;
             bench) wanted+=(valgrind strace) ;;
         esac
     done
