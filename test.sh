@@ -22,8 +22,11 @@ echo "== sanitizer build (ASan + UBSan)"
 run_suite build-sanitize -DTAVELMIRDON_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 echo "== end-to-end suite, program under valgrind memcheck"
 vglogs=$(mktemp -d)
+# A test that passes can still have run into a memcheck report: any log
+# with something in it fails the run.
 if ! TAVELMIRDON_E2E_WRAPPER="valgrind -q --error-exitcode=99 --leak-check=no --log-file=$vglogs/%p.log" \
-     TAVELMIRDON_E2E_SLOWDOWN=20 build/tests/e2e_tests --gtest_brief=1; then
+     TAVELMIRDON_E2E_SLOWDOWN=20 build/tests/e2e_tests --gtest_brief=1 ||
+   [ -n "$(find "$vglogs" -size +0)" ]; then
     find "$vglogs" -size +0 -exec cat {} +
     exit 1
 fi
