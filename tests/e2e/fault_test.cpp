@@ -47,13 +47,6 @@ const std::vector<std::string> kPrompts = {"b (>0):", "c (>0):", "m (>1):", "R0 
 constexpr int kLightGrey = 7;
 constexpr int kHelpPageLines = 18;
 
-// The first row showing `text`, 0 when none does.
-int FindRow(const Terminal& t, std::string_view text) {
-    for (int row = 1; row <= t.Rows(); ++row)
-        if (t.Row(row, false).find(text) != std::string::npos) return row;
-    return 0;
-}
-
 // Help text of `count` numbered lines.
 std::string NumberedHelp(int count) {
     std::string text;
@@ -105,7 +98,7 @@ e2e::Options WithHelp(std::string help) {
     if (auto waiting = AtExaminationWait(t); !waiting) return waiting;
     t.Send(" ");
     if (auto shown = t.WaitForScreenContaining(kContinue); !shown) return shown;
-    return t.WaitForCursor(FindRow(t, kContinue) + 2, 1);
+    return t.WaitForCursor(t.FindRow(kContinue) + 2, 1);
 }
 
 struct WaitCase {
@@ -448,9 +441,9 @@ e2e::Options Sized(int columns) {
 
 // The first prompt: under a title that wraps on a narrow window.
 ::testing::AssertionResult AtFirstPromptAnyWidth(Terminal& t, int& row) {
-    auto shown = t.WaitUntil([&] { return FindRow(t, "b (>0):") > 0; }, "the first prompt");
+    auto shown = t.WaitUntil([&] { return t.FindRow("b (>0):") > 0; }, "the first prompt");
     if (!shown) return shown;
-    row = FindRow(t, "b (>0):");
+    row = t.FindRow("b (>0):");
     return t.WaitForCursor(row, 8);
 }
 
@@ -540,7 +533,7 @@ TEST_P(WindowWidthTest, LongListingWrapsAtTheWindowWidth) {
     ASSERT_TRUE(t.WaitUntil(
         [&] {
             Position cursor = t.Cursor();
-            int verdict = FindRow(t, kVerdictLead);
+            int verdict = t.FindRow(kVerdictLead);
             return verdict > 0 && cursor.column == 1 && cursor.row > verdict + 1 && t.Row(cursor.row - 1).empty();
         },
         "the wait after the verdict"));

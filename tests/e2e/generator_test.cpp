@@ -47,13 +47,6 @@ constexpr int kVerdictRow = 7;
     return t.WaitForScreenContaining(kContinueRow, deadline);
 }
 
-// The first row showing `text`, 0 when none does.
-int FindRow(const Terminal& t, std::string_view text) {
-    for (int row = 1; row <= t.Rows(); ++row)
-        if (t.Row(row, false).find(text) != std::string::npos) return row;
-    return 0;
-}
-
 TEST(GeneratorScreens, FullPeriodVerdictAndListing) {
     Terminal t;
     ASSERT_TRUE(Answer(t, 5, 3, 16, 7));
@@ -101,7 +94,7 @@ TEST(GeneratorScreens, ExaminationWaitsForAKeyUnderTheVerdict) {
     ASSERT_TRUE(Answer(t, 5, 3, 16, 7));
     ASSERT_TRUE(t.WaitForCursor(kVerdictRow + 2, 1));
     EXPECT_EQ(t.Row(kVerdictRow + 1), "");
-    EXPECT_EQ(FindRow(t, kExamTitleRow), 0);
+    EXPECT_EQ(t.FindRow(kExamTitleRow), 0);
     EXPECT_EQ(t.Row(6), "R0 (>=0):7");
 }
 
@@ -122,7 +115,7 @@ TEST_P(LengthsTest, VerdictListingAndLengths) {
     EXPECT_EQ(t.Row(kVerdictRow), kVerdictLead + c.verdict);
     ASSERT_TRUE(Examine(t));
     EXPECT_EQ(t.Row(3), c.firstRow);
-    const int aperiodicRow = FindRow(t, kAperiodic);
+    const int aperiodicRow = t.FindRow(kAperiodic);
     ASSERT_GT(aperiodicRow, 3);
     EXPECT_EQ(t.Row(aperiodicRow - 1), "");
     EXPECT_EQ(t.Row(aperiodicRow), kAperiodic + std::to_string(c.aperiodic));

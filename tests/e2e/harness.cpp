@@ -446,6 +446,12 @@ int Terminal::PenBackground() const {
     return ColourNumber(value.color, false);
 }
 
+int Terminal::FindRow(std::string_view text) const {
+    for (int row = 1; row <= rows_; ++row)
+        if (Row(row, false).find(text) != std::string::npos) return row;
+    return 0;
+}
+
 std::string Terminal::Screen() const {
     std::ostringstream text;
     Position cursor = Cursor();

@@ -150,6 +150,7 @@ public:
     int PenForeground() const;
     int PenBackground() const;
     std::string Screen() const;  // every row numbered, and the cursor
+    int FindRow(std::string_view text) const;  // first row showing `text`, 0 for none
     int Rows() const { return rows_; }
     int Columns() const { return columns_; }
 

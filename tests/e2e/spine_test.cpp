@@ -24,13 +24,6 @@ const std::string kVerdictLead = "A paraméterek az állítás elvárásait ";
 constexpr int kLightGrey = 7;
 constexpr int kWhite = 15;
 
-// The first row showing `text`, 0 when none does.
-int FindRow(const Terminal& t, std::string_view text) {
-    for (int row = 1; row <= t.Rows(); ++row)
-        if (t.Row(row, false).find(text) != std::string::npos) return row;
-    return 0;
-}
-
 // A fresh parameter screen waiting at "b (>0):".
 ::testing::AssertionResult AtFirstPrompt(Terminal& t) {
     if (auto shown = t.WaitForRow(3, "b (>0):"); !shown) return shown;
@@ -50,21 +43,21 @@ int FindRow(const Terminal& t, std::string_view text) {
 
 // The examination waits for a key with the cursor two rows under the verdict.
 bool WaitingAfterVerdict(const Terminal& t) {
-    int verdict = FindRow(t, kVerdictLead);
-    return verdict > 0 && t.Cursor() == Position{verdict + 2, 1} && FindRow(t, kContinue) == 0;
+    int verdict = t.FindRow(kVerdictLead);
+    return verdict > 0 && t.Cursor() == Position{verdict + 2, 1} && t.FindRow(kContinue) == 0;
 }
 
 // After the last answer: on to the continue prompt, pressing a key at the
 // wait before the examination when there is one. `row` is the prompt's row.
 ::testing::AssertionResult ReachContinuePrompt(Terminal& t, int& row) {
-    auto reached = t.WaitUntil([&] { return FindRow(t, kContinue) > 0 || WaitingAfterVerdict(t); },
+    auto reached = t.WaitUntil([&] { return t.FindRow(kContinue) > 0 || WaitingAfterVerdict(t); },
                                "the continue prompt or the wait before the examination");
     if (!reached) return reached;
-    if (FindRow(t, kContinue) == 0) {
+    if (t.FindRow(kContinue) == 0) {
         t.Send(" ");
         if (auto shown = t.WaitForScreenContaining(kContinue); !shown) return shown;
     }
-    row = FindRow(t, kContinue);
+    row = t.FindRow(kContinue);
     return ::testing::AssertionSuccess();
 }
 
@@ -177,7 +170,7 @@ TEST(ParameterScreen, ZeroStartValueIsAccepted) {
     Terminal t;
     ASSERT_TRUE(AtFirstPrompt(t));
     ASSERT_TRUE(AnswerAll(t, {"5", "3", "16", "0"}));
-    ASSERT_TRUE(t.WaitUntil([&] { return FindRow(t, kContinue) > 0 || FindRow(t, kVerdictLead) > 0; },
+    ASSERT_TRUE(t.WaitUntil([&] { return t.FindRow(kContinue) > 0 || t.FindRow(kVerdictLead) > 0; },
                             "the verdict or the continue prompt"));
     EXPECT_EQ(t.Row(6), "R0 (>=0):0");
     EXPECT_NE(t.Row(7).substr(0, 2), "R0");
@@ -233,7 +226,7 @@ TEST(ParameterScreen, ScrollsWhenTheBottomIsReached) {
     ASSERT_TRUE(t.WaitForCursor(25, 8));
     EXPECT_EQ(t.Row(25), "b (>0):");
     EXPECT_EQ(t.Row(2), "b (>0):0");
-    EXPECT_EQ(FindRow(t, kTitle), 0);
+    EXPECT_EQ(t.FindRow(kTitle), 0);
 }
 
 struct EditStep {
