@@ -74,6 +74,8 @@ keys::Decoded CheckedDecode(std::string_view waiting, bool complete) {
     }
     property::Require(key.length > 0, "a decoded key consumes at least one byte");
     property::Require(key.length <= waiting.size(), "a decoded key consumes only bytes it was given");
+    property::Require(key.kind != keys::Kind::Character || key.code != 0,
+                      "no character has code 0, which announces a key without one");
     property::Require(ControlCodeHonest(waiting, key), "a control code comes only from its own byte");
     property::Require(TextStaysText(waiting, key), "bytes above ASCII never decode to ASCII");
     if (!complete) {

@@ -11,10 +11,8 @@
 // set: a single-byte terminal codeset; bits 4-5: screen size), one byte
 // seeding how the bytes are cut into reads, where the Esc wait runs out and
 // what stands before each line, then the typed bytes. Ctrl-C ends the
-// program, so it is typed as Ctrl-D instead; so is Ctrl-G for now: a typed
-// bell goes into the line but its echo does not move the cursor (see
-// line_input_echo_test.cpp). When the bytes run out the keyboard gets
-// carriage returns.
+// program, so it is typed as Ctrl-D instead; when the bytes run out the
+// keyboard gets carriage returns.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -35,7 +33,6 @@ namespace {
 
 constexpr std::uint8_t kCtrlC = 3;
 constexpr std::uint8_t kCtrlD = 4;
-constexpr std::uint8_t kCtrlG = 7;
 constexpr console::Size kSizes[] = {{80, 25}, {40, 21}, {132, 43}, {20, 21}};
 
 // A small generator for read sizes, waits and prompts.
@@ -253,7 +250,7 @@ int ReadTyped(unsigned char* buffer, int capacity, int timeoutMs) {
                                                static_cast<std::size_t>(capacity)});
     for (std::size_t i = 0; i < count; ++i) {
         auto byte = static_cast<std::uint8_t>(run.typed[run.handedOut + i]);
-        buffer[i] = byte == kCtrlC || byte == kCtrlG ? kCtrlD : byte;
+        buffer[i] = byte == kCtrlC ? kCtrlD : byte;
         ref.bytes += static_cast<char>(buffer[i]);
     }
     run.handedOut += count;
