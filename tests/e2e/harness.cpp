@@ -208,21 +208,6 @@ void ForwardReply(const char* bytes, std::size_t count, void* user) {
     }
 }
 
-// Writes all of `bytes`, waiting while the descriptor is full.
-void WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t written = write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written < 0 && errno == EAGAIN) {
-            pollfd p{fd, POLLOUT, 0};
-            poll(&p, 1, int(kStep.count()));
-            continue;
-        }
-        if (written < 0) Fail("write to the program");
-        bytes.remove_prefix(std::size_t(written));
-    }
-}
-
 int Milliseconds(Clock::duration d) {
     return int(std::chrono::duration_cast<std::chrono::milliseconds>(d).count());
 }
@@ -322,7 +307,9 @@ Terminal::~Terminal() {
 }
 
 void Terminal::Send(std::string_view bytes) {
-    WriteAll(master_, bytes);
+    // Keys go the same way as a paste: a program echoing into a full
+    // terminal must never wait on a test that waits to write.
+    if (auto sent = Paste(bytes); !sent) ADD_FAILURE() << sent.message();
 }
 
 ::testing::AssertionResult Terminal::Paste(std::string_view bytes, Deadline deadline) {

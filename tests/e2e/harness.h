@@ -124,9 +124,10 @@ public:
     Terminal(const Terminal&) = delete;
     Terminal& operator=(const Terminal&) = delete;
 
-    // Keys: the bytes as the terminal would send them.
+    // Keys: the bytes as the terminal would send them. A failure to send
+    // them all is a test failure.
     void Send(std::string_view bytes);
-    // Sends a large amount of bytes (a paste), reading the program's output
+    // Sends bytes, any amount (a paste), reading the program's output
     // meanwhile so that neither side waits for the other to read.
     ::testing::AssertionResult Paste(std::string_view bytes, Deadline deadline = kDefaultDeadline);
     void Signal(int signal);
