@@ -2,11 +2,12 @@
 # Builds tavelmirdon and runs every test: the unit and end-to-end suites in a
 # normal build and again under AddressSanitizer and UndefinedBehaviorSanitizer,
 # the end-to-end suite once more with the program under valgrind memcheck,
-# then each fuzz target for a short bounded time. Installs what is missing.
+# the Debian package and its manual pages (tools/package.sh), then each fuzz
+# target for a short bounded time. Installs what is missing.
 set -euo pipefail
 cd "$(dirname "$0")"
 source tools/install-deps.sh
-install_deps build test
+install_deps build test package
 
 jobs=$(nproc)
 run_suite() {  # build directory, extra CMake arguments...
@@ -31,6 +32,8 @@ if ! TAVELMIRDON_E2E_WRAPPER="valgrind -q --error-exitcode=99 --leak-check=no --
     exit 1
 fi
 rm -rf "$vglogs"
+echo "== Debian package"
+tools/package.sh build-package
 if [ -x tests/fuzz/smoke.sh ]; then
     echo "== fuzz targets (bounded)"
     tests/fuzz/smoke.sh build-fuzz

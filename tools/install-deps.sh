@@ -1,11 +1,12 @@
 # Installs the Debian packages a task needs, only when some are missing.
-# Sourced by run.sh and test.sh: install_deps build [test] [fuzz] [bench]
+# Sourced by run.sh, test.sh and tools: install_deps build [test] [bench] [package]
 install_deps() {
     local wanted=(cmake g++ make pkg-config)
     for need in "$@"; do
         case $need in
             test) wanted+=(libgtest-dev libvterm-dev clang libclang-rt-dev valgrind) ;;
             bench) wanted+=(valgrind strace) ;;
+            package) wanted+=(dpkg-dev lintian man-db groff gzip) ;;
         esac
     done
     local missing=()
@@ -16,6 +17,6 @@ install_deps() {
     echo "Installing: ${missing[*]}"
     local sudo=""
     [ "$(id -u)" -eq 0 ] || sudo=sudo
-    $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >/dev/null
+    $sudo apt-get -o DPkg::Lock::Timeout=600 update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=600 install -y -qq "${missing[@]}" >/dev/null
 }

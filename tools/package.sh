@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Builds the Debian package with Debian's hardening flags and checks it:
+# man renders every manual page without a warning, lintian finds no error, and, unless a tavelmirdon package is installed
+# already, the package installs with dpkg, both programs work from /, and
+# removing it leaves nothing behind. Needs root (or sudo) for the install.
+#   tools/package.sh [BUILD_DIR]     (default build-package)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source tools/install-deps.sh
+install_deps build package
+
+build=${1:-build-package}
+rm -f "$build"/*.deb
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DTAVELMIRDON_WERROR=ON \
+    -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
+    -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" >/dev/null
+cmake --build "$build" -j "$(nproc)"
+(cd "$build" && cpack >/dev/null)
+deb=$(ls "$build"/*.deb)
+echo "== $deb"
+dpkg-deb --field "$deb" Package Version Depends Maintainer
+dpkg-deb --contents "$deb" | awk '{print $6}'
+
+echo "== manual pages"
+for page in doc/*.1 doc/*/*.1; do
+    warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
+    if [ -n "$warnings" ]; then echo "FAILED: $page"; echo "$warnings"; exit 1; fi
+    echo "$page: no warnings"
+done
+
+echo "== lintian"
+# Errors fail the check; warnings are shown (each is answered in the README).
+lintian --fail-on error --display-info --allow-root "$deb"
+
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo=sudo
+if dpkg-query -W -f='${Status}' tavelmirdon 2>/dev/null | grep -q "ok installed"; then
+    echo "== install check skipped: a tavelmirdon package is installed already"
+    exit 0
+fi
+if [ -n "$sudo" ] && ! sudo -n true 2>/dev/null; then
+    echo "== install check skipped: needs root"
+    exit 0
+fi
+
+echo "== install, use, remove"
+files=$(dpkg-deb --contents "$deb" | awk '$1 !~ /^d/ {sub(/^\./, "", $6); print $6}')
+$sudo dpkg -i "$deb" >/dev/null
+trap '$sudo dpkg -r tavelmirdon >/dev/null 2>&1 || true' EXIT
+check() {  # what, command...
+    local what=$1; shift
+    if ! "$@"; then echo "FAILED: $what"; exit 1; fi
+}
+out=$(cd / && { yes '' | head -n 20; printf '5\n3\n16\n7\n \033'; } | tavelmirdon)
+check "help text found from /" grep -q "(4/4)" <<<"$out"
+check "a whole pass from /" grep -q "dushossz:16" <<<"$out"
+check "man page" test -n "$(MANWIDTH=80 man -P cat tavelmirdon 2>/dev/null)"
+check "Hungarian man page" test -n "$(MANWIDTH=80 LANG=hu_HU.UTF-8 man -L hu -P cat tavelmirdon 2>/dev/null)"
+if command -v lcg-period >/dev/null; then
+    lcg=$(cd / && lcg-period 5 3 16 7)
+    check "lcg-period from /" grep -q "16" <<<"$lcg"
+    check "lcg-period man page" test -n "$(MANWIDTH=80 man -P cat lcg-period 2>/dev/null)"
+fi
+$sudo dpkg -r tavelmirdon >/dev/null
+trap - EXIT
+left=""
+for f in $files; do [ -e "$f" ] && left+=" $f"; done
+check "nothing left after removal:$left" test -z "$left"
+echo "PACKAGE CHECK PASSED"
