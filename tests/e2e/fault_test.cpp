@@ -21,6 +21,7 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <random>
 #include <sstream>
 #include <string>
@@ -106,6 +107,8 @@ struct WaitCase {
     int helpLines;  // lines of the help file; 0: an empty one
     ::testing::AssertionResult (*reach)(Terminal&);
 };
+
+void PrintTo(const WaitCase& c, std::ostream* os) { *os << c.name; }
 
 const WaitCase kAtParameterPrompt{"AtParameterPrompt", 0, MidLine};
 const WaitCase kAtHelpPage{"AtHelpPage", 40, AtHelpPage};
@@ -210,6 +213,8 @@ struct StopCase {
     return t.WaitForCursor(21, 1);
 }
 
+void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
+
 class StopFromOutsideTest : public ::testing::TestWithParam<StopCase> {};
 
 TEST_P(StopFromOutsideTest, GivesTheTerminalBackWhileStoppedAndTakesItAgainAfter) {
@@ -285,6 +290,8 @@ struct EndOfInputCase {
     std::vector<std::string> written;  // texts the output must hold
     std::vector<std::string> notYet;   // texts that come only after the wait
 };
+
+void PrintTo(const EndOfInputCase& c, std::ostream* os) { *os << c.name; }
 
 class EndOfInputOnPipeTest : public ::testing::TestWithParam<EndOfInputCase> {};
 

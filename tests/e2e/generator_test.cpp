@@ -1,6 +1,7 @@
 // End-to-end tests of the generator screens: the verdict row at the end of
 // the parameter screen, and the examination screen with its coloured
 // listing and the two lengths.
+#include <ostream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -105,6 +106,8 @@ struct LengthsCase {
     std::string firstRow;
     int aperiodic, period;
 };
+
+void PrintTo(const LengthsCase& c, std::ostream* os) { *os << c.name; }
 
 class LengthsTest : public ::testing::TestWithParam<LengthsCase> {};
 
