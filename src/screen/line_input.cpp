@@ -17,19 +17,24 @@ constexpr std::uint8_t kCtrlY = 25;
 constexpr std::uint8_t kCtrlZ = 26;
 constexpr std::size_t kLongestToken = 255;
 
-// The line being read from: the typed text with its line end.
+// The text being typed, the edit position within it, and what stood
+// before it on its row.
+struct Edit {
+    std::string text;
+    std::size_t position = 0;
+    std::string lead;
+    bool typing = false;
+};
+
+// The line being read from (the typed text with its line end), and the
+// line being typed.
 struct State {
     std::string line;
     std::size_t next = 0;
     int status = 0;
+    Edit edit;
 };
 State state;
-
-// The text being typed and the edit position within it.
-struct Edit {
-    std::string text;
-    std::size_t position = 0;
-};
 
 void Echo(char ch) { console::WriteGlyph(static_cast<std::uint8_t>(ch)); }
 
@@ -67,6 +72,21 @@ void RubOut(Edit& edit) {
     console::CursorBack();
 }
 
+// The row of the cursor when the position moved to `offset` of the text.
+int RowOfOffset(const Edit& edit, std::size_t offset) {
+    const int columns = console::ScreenSize().columns;
+    int cell = console::CursorColumn() - 1 + static_cast<int>(offset) - static_cast<int>(edit.position);
+    return console::CursorRow() + (cell >= 0 ? cell / columns : -((-cell + columns - 1) / columns));
+}
+
+// Enter: when the text goes on to a later row than the position, first to
+// its end, so that the next output starts below the whole line.
+void FinishEditing(Edit& edit) {
+    if (RowOfOffset(edit, edit.text.size()) > console::CursorRow())
+        while (edit.position < edit.text.size()) Right(edit);
+    console::EndLine();
+}
+
 void ExtendedKey(Edit& edit, std::uint8_t code) {
     switch (code) {
     case keys::kLeft: Left(edit); break;
@@ -81,7 +101,8 @@ void ExtendedKey(Edit& edit, std::uint8_t code) {
 }  // namespace
 
 std::string ReadLine() {
-    Edit edit;
+    Edit& edit = state.edit;
+    edit = Edit{"", 0, console::LineLead(), true};
     for (;;) {
         std::uint8_t key = keyboard::GetKey();
         switch (key) {
@@ -89,8 +110,9 @@ std::string ReadLine() {
             ExtendedKey(edit, keyboard::GetKey());
             break;
         case kEnter:
-            console::EndLine();
-            return edit.text;
+            edit.typing = false;
+            FinishEditing(edit);
+            return std::move(edit.text);
         case kBackspace:
         case kCtrlS:
             RubOut(edit);
@@ -107,6 +129,16 @@ std::string ReadLine() {
             break;
         }
     }
+}
+
+void Redraw() {
+    const Edit& edit = state.edit;
+    if (!edit.typing) return;
+    if (console::CursorColumn() > 1) console::EndLine();
+    console::EraseBelow();
+    for (char ch : edit.lead) Echo(ch);
+    for (char ch : edit.text) Echo(ch);
+    for (std::size_t back = edit.text.size(); back > edit.position; --back) console::CursorBack();
 }
 
 std::int32_t ReadIntToken() {

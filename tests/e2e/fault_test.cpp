@@ -311,7 +311,7 @@ INSTANTIATE_TEST_SUITE_P(
     Waits, EndOfInputOnPipeTest,
     ::testing::Values(
         EndOfInputCase{"AtHelpPage", 40, "", {"Help line 01", "Help line 18"}, {"Help line 19", "b (>0):"}},
-        EndOfInputCase{"AtParameterPromptMidLine", 0, "5\n3\n1", {"c (>0):3\r\nm (>1):1"}, {"R0 (>=0):"}},
+        EndOfInputCase{"AtParameterPromptMidLine", 0, "5\n3\n1", {"c (>0):3\nm (>1):1\n"}, {"R0 (>=0):"}},
         EndOfInputCase{"AtExaminationWait", 0, "5\n3\n16\n7\n",
                        {"R0 (>=0):7", kVerdictLead + "teljesíti. A periódushossz:16 kell legyen!"},
                        {kExamTitle}},

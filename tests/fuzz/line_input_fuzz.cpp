@@ -307,7 +307,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     UseCodeset(singleByte);
     emulator::Reset(run.screen, run.size.columns, run.size.rows, !singleByte, run.escapes);
-    console::Start(run.size, run.escapes, Sink);
+    console::Start(run.size, run.escapes ? console::Output::Terminal : console::Output::PlainTerminal, Sink);
     keyboard::Start(ReadTyped);
     while (run.handedOut < run.typed.size() || keyboard::KeyWaiting()) TypeOneLine();
     Advance(run.reference, false);
