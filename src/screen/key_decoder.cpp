@@ -4,7 +4,7 @@
 //   key      = ESC escape | CR LF | utf8-char | other-byte
 //   escape   = "[" csi | "O" ss3 | "]" string
 //            | ESC-free byte (Alt+key, ignored) | nothing (Esc)
-//   csi      = "[" letter                  (Linux console F1-F5: ESC [ [ A)
+//   csi      = "[" final                   (Linux console F1-F5: ESC [ [ A)
 //            | params intermediates final  (params 0x30-0x3F, intermediates
 //                                           0x20-0x2F, final 0x40-0x7E)
 //   ss3      = final                       (0x40-0x7E)
@@ -36,7 +36,9 @@ namespace {
 
 constexpr std::uint8_t kEsc = 0x1B;
 constexpr std::uint8_t kBell = 0x07;
-// A CSI or a string longer than this is garbage: consumed and ignored.
+// A CSI or a string longer than this is garbage: its first this many bytes
+// are consumed and ignored, however many more have arrived, so that the
+// result does not depend on how the bytes were cut into reads.
 constexpr std::size_t kLongestSequence = 64;
 
 // The codes of one key plain and with Shift, Ctrl or Alt held.
@@ -158,13 +160,14 @@ Decoded DecodeCsi(std::string_view bytes, bool complete, bool positionAwaited) {
     auto third = static_cast<std::uint8_t>(bytes[2]);
     if (third == '[') {  // Linux console function keys
         if (bytes.size() < 4) return complete ? Ignore(bytes.size()) : kPending;
+        if (!InRange(static_cast<std::uint8_t>(bytes[3]), 0x40, 0x7E)) return Ignore(3);  // broken off
         return Lookup(bytes.substr(1, 3), 1, 4);
     }
     std::size_t end = 2;
     while (end < bytes.size() && InRange(static_cast<std::uint8_t>(bytes[end]), 0x30, 0x3F)) ++end;
     std::size_t paramsEnd = end;
     while (end < bytes.size() && InRange(static_cast<std::uint8_t>(bytes[end]), 0x20, 0x2F)) ++end;
-    if (end > kLongestSequence) return Ignore(end);
+    if (end > kLongestSequence) return Ignore(kLongestSequence);
     if (end == bytes.size()) return complete ? Ignore(end) : kPending;
     auto final = static_cast<std::uint8_t>(bytes[end]);
     if (!InRange(final, 0x40, 0x7E)) return Ignore(end);  // broken off by a stray byte

@@ -62,6 +62,7 @@ TEST_F(KeyDecoderTest, SequencesFromRealTerminals) {
         {"invalid UTF-8 vanishes byte by byte", "\xC3(\xFF\x80q", "c40 c113"},
         {"NUL is Ctrl-@, a key without a character", std::string("\0", 1), "x3"},
         {"a stray byte breaks a sequence off", "\x1b[1\x01" "b", "c1 c98"},
+        {"a Linux console F-key broken off keeps the next sequence", "\x1b[[\x1b[A", "x72"},
     };
     for (const Case& c : cases) EXPECT_EQ(Keys(c.bytes), c.keys) << c.what;
 }
