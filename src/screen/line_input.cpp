@@ -79,12 +79,11 @@ int RowOfOffset(const Edit& edit, std::size_t offset) {
     return console::CursorRow() + (cell >= 0 ? cell / columns : -((-cell + columns - 1) / columns));
 }
 
-// Enter: when the text goes on to a later row than the position, first to
-// its end, so that the next output starts below the whole line.
-void FinishEditing(Edit& edit) {
+// When the text goes on to a later row than the position, the cursor goes
+// to its end, so that what follows starts below the whole line.
+void PassLineEnd(Edit& edit) {
     if (RowOfOffset(edit, edit.text.size()) > console::CursorRow())
         while (edit.position < edit.text.size()) Right(edit);
-    console::EndLine();
 }
 
 void ExtendedKey(Edit& edit, std::uint8_t code) {
@@ -111,7 +110,8 @@ std::string ReadLine() {
             break;
         case kEnter:
             edit.typing = false;
-            FinishEditing(edit);
+            PassLineEnd(edit);
+            console::EndLine();
             return std::move(edit.text);
         case kBackspace:
         case kCtrlS:
@@ -129,6 +129,12 @@ std::string ReadLine() {
             break;
         }
     }
+}
+
+void LeaveLine() {
+    if (!state.edit.typing) return;
+    state.edit.typing = false;
+    PassLineEnd(state.edit);
 }
 
 void Redraw() {

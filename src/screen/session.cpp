@@ -13,6 +13,7 @@
 #include "screen/code_page.h"
 #include "screen/console.h"
 #include "screen/keyboard.h"
+#include "screen/line_input.h"
 #include "screen/terminal.h"
 #include "screen/terminal_query.h"
 #include "screen/window.h"
@@ -49,8 +50,10 @@ bool BackgroundIsLight() {
 
 void FollowResize() { window::Follow({terminal::Columns(), terminal::Rows()}, MayAsk()); }
 
-// Everything written, the shell's row begun, colours and modes back.
+// Everything written, the shell's row begun under the last output (a line
+// being typed included), colours and modes back.
 void Close() {
+    lineinput::LeaveLine();
     if (console::CursorColumn() > 1) console::EndLine();
     Leave();
 }

@@ -274,6 +274,25 @@ TEST(LongLine, EnterFromItsStartEndsBelowIt) {
     EXPECT_EQ(t.Row(4), text.substr(73));
 }
 
+// Ctrl-C inside a line longer than a row: the shell starts under the whole
+// line, not inside it.
+TEST(LongLine, CtrlCFromItsStartLeavesTheShellBelowIt) {
+    Terminal t;
+    ASSERT_TRUE(AtFirstPrompt(t));
+    const std::string text = std::string(150, '7');
+    t.Send(text);
+    ASSERT_TRUE(t.WaitForCursor(4, 78));
+    t.Send(keys::kHome);
+    ASSERT_TRUE(t.WaitForCursor(3, 8));
+    t.Send(keys::kCtrlC);
+    ASSERT_TRUE(t.WaitForExit());
+    EXPECT_TRUE(ExitedWith(t.Exit(), 130));
+    EXPECT_EQ(t.Cursor(), (Position{5, 1}));
+    t.ShellWrites("$ EXIT");
+    EXPECT_EQ(t.Row(4), text.substr(73));
+    EXPECT_EQ(t.Row(5), "$ EXIT");
+}
+
 // One whole pass by keys on a terminal that takes no escape sequences (so
 // nothing is cleared), ending with Esc.
 ::testing::AssertionResult WholePass(Terminal& t) {
