@@ -101,6 +101,14 @@ TEST(TerminalReplies, KeysTypedAheadOfTheAnswerAreKept) {
     ASSERT_TRUE(t.WaitForCursor(5, 9));
 }
 
+// A terminal that answers no query at all.
+Options SilentTerminal() {
+    Options options;
+    options.answers.attributes = false;
+    options.answers.position = false;
+    return options;
+}
+
 struct LateReplyCase {
     const char* name;
     bool resizeFirst;  // a position query is owed
@@ -113,10 +121,7 @@ class LateReplyTest : public ::testing::TestWithParam<LateReplyCase> {};
 // A terminal that answers nothing in time: its replies come in the middle
 // of a line being typed, and none of their bytes is typed.
 TEST_P(LateReplyTest, NeverBecomesTypedCharacters) {
-    Options options;
-    options.answers.attributes = false;
-    options.answers.position = false;
-    Terminal t(options);
+    Terminal t(SilentTerminal());
     ASSERT_TRUE(AtFirstPrompt(t));
     t.Send("1");
     ASSERT_TRUE(t.WaitForRow(3, "b (>0):1"));
@@ -143,10 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
 // the continue prompt (had the reply been a key, the space would have
 // started a new pass, where Esc only clears the line).
 TEST(TerminalReplies, LatePositionIsNoKeyAtAWait) {
-    Options options;
-    options.answers.attributes = false;
-    options.answers.position = false;
-    Terminal t(options);
+    Terminal t(SilentTerminal());
     ASSERT_TRUE(AtExaminationWait(t));
     t.Resize(70, 25);
     ASSERT_TRUE(t.WaitUntil([&] { return t.Output().find("\x1b[6n") != std::string::npos; }, "the position asked for"));
