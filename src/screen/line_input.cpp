@@ -72,17 +72,17 @@ void RubOut(Edit& edit) {
     console::CursorBack();
 }
 
-// The row of the cursor when the position moved to `offset` of the text.
-int RowOfOffset(const Edit& edit, std::size_t offset) {
-    const int columns = console::ScreenSize().columns;
-    int cell = console::CursorColumn() - 1 + static_cast<int>(offset) - static_cast<int>(edit.position);
-    return console::CursorRow() + (cell >= 0 ? cell / columns : -((-cell + columns - 1) / columns));
+// The row the text's end stands on: as many cells on from the cursor as
+// the position is before the end.
+int RowOfTextEnd(const Edit& edit) {
+    const int cell = console::CursorColumn() - 1 + static_cast<int>(edit.text.size() - edit.position);
+    return console::CursorRow() + cell / console::ScreenSize().columns;
 }
 
 // When the text goes on to a later row than the position, the cursor goes
 // to its end, so that what follows starts below the whole line.
 void PassLineEnd(Edit& edit) {
-    if (RowOfOffset(edit, edit.text.size()) > console::CursorRow())
+    if (RowOfTextEnd(edit) > console::CursorRow())
         while (edit.position < edit.text.size()) Right(edit);
 }
 
