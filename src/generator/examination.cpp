@@ -5,6 +5,7 @@
 
 #include "generator/generator_state.h"
 #include "generator/sequence_run.h"
+#include "screen/colours.h"
 #include "screen/console.h"
 #include "screen/toolkit.h"
 
@@ -18,9 +19,10 @@ constexpr const char* kPeriodLabel = "Peri\xF3" "dushossz:";
 
 constexpr int kValueWidth = 4;
 constexpr int kLastEntryStart = 70;  // a row holds entries up to this column
-constexpr int kWhite = 15;
-constexpr int kYellow = 14;
-constexpr int kLightGrey = 7;
+// Indexes in white, values in yellow, the rest of the screen light grey.
+constexpr int kIndexColour = colours::kWhite;
+constexpr int kValueColour = colours::kYellow;
+constexpr int kTextColour = colours::kLightGrey;
 
 // Decimal digits of a non-negative number.
 int DigitCount(std::int32_t x) {
@@ -52,12 +54,12 @@ void ShowPair(std::int32_t k, std::int16_t v) {
     const int indexWidth = IndexWidth(k);
     const int valueWidth = DigitCount(v) > kValueWidth ? DigitCount(v) : kValueWidth;
     StartRowIfNeeded(indexWidth + 2 + valueWidth);
-    console::SetForeground(kWhite);
+    console::SetForeground(kIndexColour);
     console::WriteInt(k, indexWidth);
     console::WriteText(kSeparator, 0);
-    console::SetForeground(kYellow);
+    console::SetForeground(kValueColour);
     console::WriteInt(v, kValueWidth);
-    console::SetForeground(kLightGrey);
+    console::SetForeground(kTextColour);
 }
 
 // The two lengths under the listing, after one empty row.
@@ -77,7 +79,7 @@ void ShowLengths() {
 
 // The screen waits for a key first, so the verdict stays readable.
 void ExamineSequence() {
-    console::SetForeground(kLightGrey);
+    console::SetForeground(kTextColour);
     toolkit::ShowTitle(kTitle, -1);
     StartRun();
     ShowPair(0, State.R);

@@ -3,6 +3,7 @@
 
 #include "generator/full_period.h"
 #include "generator/generator_state.h"
+#include "screen/colours.h"
 #include "screen/console.h"
 #include "screen/line_input.h"
 #include "screen/toolkit.h"
@@ -26,7 +27,7 @@ std::int16_t ReadParameter(std::string_view prompt, int lowerBound) {
 }
 
 void EnterParameters() {
-    console::SetForeground(7);
+    console::SetForeground(colours::kLightGrey);
     toolkit::ShowTitle(kTitle, 0);
     State.b = ReadParameter("b (>0):", 1);
     State.c = ReadParameter("c (>0):", 1);

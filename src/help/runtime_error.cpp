@@ -1,8 +1,6 @@
 // The fatal runtime error report.
 #include "help/runtime_error.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 
@@ -19,17 +17,6 @@ std::string LocationLine(const char* lead, std::uint32_t location) {
     char line[32];
     std::snprintf(line, sizeof line, "%s$%08X\n", lead, static_cast<unsigned>(location));
     return line;
-}
-
-// Writes all of `text` to standard error, whatever a signal interrupts.
-void WriteToStandardError(const std::string& text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        ssize_t written = write(STDERR_FILENO, text.data() + done, text.size() - done);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return;
-        done += static_cast<std::size_t>(written);
-    }
 }
 
 }  // namespace
@@ -55,10 +42,7 @@ std::string Report(int errorNumber, std::span<const std::uint32_t> locations) {
 }
 
 void Stop(int errorNumber, std::span<const std::uint32_t> locations) {
-    std::string report = Report(errorNumber, locations);
-    session::Leave();
-    WriteToStandardError(report);
-    _exit(errorNumber);
+    session::Fail(errorNumber, Report(errorNumber, locations));
 }
 
 }  // namespace runtimeerror

@@ -33,8 +33,8 @@ std::uint32_t Location(const void* returnAddress);
 // The whole report, ending with its empty line.
 std::string Report(int errorNumber, std::span<const std::uint32_t> locations);
 
-// Writes the screen output so far, gives the terminal back, writes the
-// report to standard error and ends the process with `errorNumber`.
+// Ends the program with the report on standard error and `errorNumber` as
+// its status, after the screen output so far.
 [[noreturn]] void Stop(int errorNumber, std::span<const std::uint32_t> locations);
 
 }  // namespace runtimeerror

@@ -6,6 +6,7 @@
 #include "generator/examination.h"
 #include "generator/parameter_entry.h"
 #include "help/help_pager.h"
+#include "screen/colours.h"
 #include "screen/console.h"
 #include "screen/keyboard.h"
 #include "screen/toolkit.h"
@@ -15,6 +16,9 @@ namespace {
 
 constexpr char UsageTitle[] = "Tavelmirdon v\xE9letlensz\xE1m-gener\xE1tor -- haszn\xE1lat\r\n";
 constexpr char kContinuePrompt[] = "Folytassuk? (.../Esc)";
+// The prompt is centred in the 80 columns the layout assumes, whatever the
+// window's width.
+constexpr int kContinueWidth = 80;
 constexpr std::uint8_t kEsc = 27;
 
 // The key read at the continue prompt.
@@ -23,14 +27,14 @@ std::uint8_t LastKey = 0;
 }  // namespace
 
 void RunProgram() {
-    console::SetForeground(7);
+    console::SetForeground(colours::kLightGrey);
     help::ShowHelp(help::HelpFileName, UsageTitle);
     toolkit::ShowTitle(UsageTitle, 0);
     do {
         generator::EnterParameters();
         generator::ExamineSequence();
         console::WriteText("\r\n", 0);
-        console::WriteText(toolkit::Centre(kContinuePrompt, 80), 0);
+        console::WriteText(toolkit::Centre(kContinuePrompt, kContinueWidth), 0);
         console::EndLine();
         LastKey = keyboard::GetKey();
     } while (LastKey != kEsc);

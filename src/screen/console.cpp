@@ -2,18 +2,28 @@
 // carries both to the terminal.
 #include "screen/console.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <poll.h>
 #include <string>
 
 #include "screen/code_page.h"
+#include "screen/colours.h"
+#include "screen/plain_text.h"
 #include "screen/terminal_sequences.h"
 
 namespace console {
 namespace {
 
-constexpr std::uint8_t kStartAttribute = 0x07;
+// The attribute's fields.
+constexpr int kForegroundBits = 0x0F;
+constexpr int kColourBits = 0x07;
+constexpr int kBackgroundBits = 0x70;
+constexpr int kBlinkBit = 0x80;
+constexpr int kBackgroundShift = 4;
+
+constexpr std::uint8_t kStartAttribute = colours::kLightGrey;
 // Buffered output is sent once it reaches this size, so a long screen does
 // not wait for the next key to start showing. A few kilobytes a write keep
 // the terminal drawing while the rest is formatted; much larger pieces
@@ -22,40 +32,45 @@ constexpr std::size_t kFlushThreshold = 8 * 1024;
 // Console colour numbers to the terminal's: blue 1 is the terminal's 4, ...
 constexpr std::array<int, 8> kTerminalColour = {0, 4, 2, 6, 1, 5, 3, 7};
 constexpr int kUnknown = -1;
+constexpr std::size_t kLongestLead = 255;
 
 void DiscardOutput(std::string_view) {}
 
 // All of the console's state.
 struct State {
     Size size{80, 25};
+    Output output = Output::Text;
     bool escapes = false;
     Sink sink = DiscardOutput;
     int column = 1;
     int row = 1;
     std::uint8_t attribute = kStartAttribute;
     // The background found at start stands for the terminal's own until a
-    // background is set explicitly.
+    // background is set explicitly, or a light terminal makes black the
+    // program's own.
     bool ownBackground = true;
     // The SGR codes the terminal is drawing in now.
-    int sentForeground = 39;
-    int sentBackground = 49;
+    int sentForeground = sequences::kDefaultForeground;
+    int sentBackground = sequences::kDefaultBackground;
     std::string buffer;
+    std::string lead;
+    plaintext::Held held;  // plain text only
 };
 State state;
 
 int ForegroundCode(std::uint8_t attribute) {
-    int colour = attribute & 0x0F;
-    int base = colour < 8 ? sequences::kForegroundBase : sequences::kBrightForegroundBase;
-    return base + kTerminalColour[colour & 7];
+    int colour = attribute & kForegroundBits;
+    int base = (colour & colours::kBright) == 0 ? sequences::kForegroundBase : sequences::kBrightForegroundBase;
+    return base + kTerminalColour[static_cast<std::size_t>(colour & kColourBits)];
 }
 
 int BackgroundCode(std::uint8_t attribute) {
-    int colour = (attribute >> 4) & 7;
-    bool blink = (attribute & 0x80) != 0;
-    if (state.ownBackground && !blink && colour == ((kStartAttribute >> 4) & 7))
+    int colour = (attribute & kBackgroundBits) >> kBackgroundShift;
+    bool blink = (attribute & kBlinkBit) != 0;
+    if (state.ownBackground && !blink && colour == (kStartAttribute & kBackgroundBits) >> kBackgroundShift)
         return sequences::kDefaultBackground;
     int base = blink ? sequences::kBrightBackgroundBase : sequences::kBackgroundBase;
-    return base + kTerminalColour[colour];
+    return base + kTerminalColour[static_cast<std::size_t>(colour)];
 }
 
 void AppendNumber(int value) {
@@ -91,12 +106,14 @@ void LineFeed() {
     if (state.row == state.size.rows) SendColours(false);
     else ++state.row;
     state.buffer += '\n';
+    state.lead.clear();
 }
 
 // Shows a byte as its glyph, control bytes included, one column right.
 void PutGlyph(std::uint8_t byte) {
     SendColours(byte != ' ');
     state.buffer += codepage::TerminalBytes(byte);
+    if (state.lead.size() < kLongestLead) state.lead += static_cast<char>(byte);
     if (++state.column > state.size.columns) {
         // The console wraps at once; terminals that defer the wrap are
         // brought to the same place explicitly.
@@ -112,6 +129,7 @@ void Put(std::uint8_t byte) {
     case '\r':
         state.column = 1;
         state.buffer += '\r';
+        state.lead.clear();
         return;
     case '\n':
         LineFeed();
@@ -120,6 +138,7 @@ void Put(std::uint8_t byte) {
         if (state.column > 1) {
             --state.column;
             state.buffer += '\b';
+            if (!state.lead.empty()) state.lead.pop_back();
         }
         return;
     case '\a':
@@ -132,31 +151,50 @@ void Put(std::uint8_t byte) {
 
 }  // namespace
 
-void Start(Size size, bool escapes, Sink sink) {
+void Start(Size size, Output output, Sink sink) {
     state = State{};
     if (size.columns > 0 && size.rows > 0) state.size = size;
-    state.escapes = escapes;
+    state.output = output;
+    state.escapes = output == Output::Terminal;
     state.sink = sink ? sink : DiscardOutput;
 }
 
+void UseBlackBackground() { state.ownBackground = false; }
+
+bool SendsEscapes() { return state.escapes; }
+
 Size ScreenSize() { return state.size; }
+
+void Resize(Size size) {
+    if (size.columns <= 0 || size.rows <= 0) return;
+    state.size = size;
+    PlaceCursor(state.row, state.column);
+}
+
+void PlaceCursor(int row, int column) {
+    state.row = std::clamp(row, 1, state.size.rows);
+    state.column = std::clamp(column, 1, state.size.columns);
+}
+
 std::uint8_t Attribute() { return state.attribute; }
 
 void SetForeground(int colour) {
-    state.attribute = static_cast<std::uint8_t>((state.attribute & 0x70) | (colour & 0x8F));
+    state.attribute = static_cast<std::uint8_t>((state.attribute & kBackgroundBits) |
+                                                (colour & (kForegroundBits | kBlinkBit)));
 }
 
 void SetBackground(int colour) {
-    state.attribute = static_cast<std::uint8_t>((state.attribute & 0x8F) | ((colour << 4) & 0x70));
+    state.attribute = static_cast<std::uint8_t>((state.attribute & ~kBackgroundBits) |
+                                                ((colour << kBackgroundShift) & kBackgroundBits));
     state.ownBackground = false;
 }
 
-void Brighten() { state.attribute |= 0x08; }
-void Dim() { state.attribute &= 0x77; }
+void Brighten() { state.attribute |= colours::kBright; }
+void Dim() { state.attribute &= static_cast<std::uint8_t>(~(colours::kBright | kBlinkBit)); }
 
 void ResetColours() {
-    SetForeground(7);
-    SetBackground(0);
+    SetForeground(colours::kLightGrey);
+    SetBackground(colours::kBlack);
 }
 
 void ClearScreen() {
@@ -168,6 +206,7 @@ void ClearScreen() {
     }
     state.column = 1;
     state.row = 1;
+    state.lead.clear();
 }
 
 int CursorColumn() { return state.column; }
@@ -186,6 +225,8 @@ void WriteInt(long value, int width) {
 }
 
 void EndLine() { WriteText("\r\n", 0); }
+
+const std::string& LineLead() { return state.lead; }
 
 void WriteGlyph(std::uint8_t byte) {
     PutGlyph(byte);
@@ -210,6 +251,18 @@ bool CursorBack() {
     return true;
 }
 
+void EraseBelow() {
+    if (!state.escapes) return;
+    SendColours(false);
+    state.buffer += sequences::kEraseBelow;
+}
+
+void SendControl(std::string_view sequence) {
+    if (!state.escapes) return;
+    state.buffer += sequence;
+    Flush();
+}
+
 void PauseMs(int ms) {
     if (ms <= 0) return;
     Flush();
@@ -218,17 +271,33 @@ void PauseMs(int ms) {
 
 void Flush() {
     if (state.buffer.empty()) return;
+    if (state.output == Output::Text) {
+        std::string text;
+        plaintext::Append(text, state.buffer, state.held);
+        state.buffer.clear();
+        if (!text.empty()) state.sink(text);
+        return;
+    }
     state.sink(state.buffer);
     state.buffer.clear();
 }
 
 void ReleaseColours() {
-    if (state.escapes && (state.sentForeground != 39 || state.sentBackground != 49)) {
+    if (state.escapes && (state.sentForeground != sequences::kDefaultForeground ||
+                          state.sentBackground != sequences::kDefaultBackground)) {
         state.buffer += sequences::kResetRendition;
-        state.sentForeground = 39;
-        state.sentBackground = 49;
+        state.sentForeground = sequences::kDefaultForeground;
+        state.sentBackground = sequences::kDefaultBackground;
     }
     Flush();
+}
+
+void Close() {
+    ReleaseColours();
+    if (state.output != Output::Text) return;
+    std::string rest;
+    plaintext::Finish(rest, state.held);
+    if (!rest.empty()) state.sink(rest);
 }
 
 void ForgetSentColour() {

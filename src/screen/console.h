@@ -18,15 +18,33 @@ struct Size {
     int rows;
 };
 
+// Where the output goes, and so what it may hold.
+enum class Output {
+    Terminal,       // escape sequences for colours, clearing and cursor moves
+    PlainTerminal,  // a terminal that takes none (TERM=dumb): text and CR LF
+    Text,           // a file or a pipe: text with LF line ends, no trailing spaces
+};
+
 // Where flushed output goes; the default writes to the terminal.
 using Sink = void (*)(std::string_view bytes);
 
 // Resets the model: size, cursor in column 1 of row 1, attribute light grey
-// on the terminal's own background. `escapes` says whether escape sequences
-// (colours, clearing, cursor moves) may be sent at all.
-void Start(Size size, bool escapes, Sink sink);
+// on the terminal's own background.
+void Start(Size size, Output output, Sink sink);
+
+// A light terminal: the console's black is taken as the background from
+// here on, so that its colours look as they do on a black console.
+void UseBlackBackground();
+
+// True when escape sequences may be sent.
+bool SendsEscapes();
 
 Size ScreenSize();
+
+// The window has a new size; the cursor is kept, clamped to it.
+void Resize(Size size);
+// The cursor is where the terminal says it is (clamped to the screen).
+void PlaceCursor(int row, int column);
 
 // Text attribute: bits 0-3 foreground, 4-6 background, 7 blink.
 std::uint8_t Attribute();
@@ -44,6 +62,10 @@ void WriteText(std::string_view text, int width);
 void WriteInt(long value, int width);
 void EndLine();
 
+// What was written since the cursor last went to column 1 by a line end,
+// a carriage return or a clear: a typed line's prompt (at most 255 bytes).
+const std::string& LineLead();
+
 // Shows one byte as its glyph even when it is a control code: the echo of a
 // typed character, which always takes one cell.
 void WriteGlyph(std::uint8_t byte);
@@ -52,6 +74,12 @@ void WriteGlyph(std::uint8_t byte);
 // of the row above (line editing across rows). Returns false at the top.
 bool CursorBack();
 
+// Erases from the cursor to the end of the screen, in the current colours.
+void EraseBelow();
+
+// Sends a control sequence that draws nothing (a query), and flushes.
+void SendControl(std::string_view sequence);
+
 void PauseMs(int ms);
 
 // Sends everything buffered in one write.
@@ -59,6 +87,9 @@ void Flush();
 
 // Colours back to the terminal's own, sent and flushed (leaving or stopping).
 void ReleaseColours();
+// The output ends: colours released, and whatever plain text held back
+// at the end of the last line written (a carriage return) is sent.
+void Close();
 // The terminal's colour state is unknown again (after a stop); the next
 // character resends its colour.
 void ForgetSentColour();

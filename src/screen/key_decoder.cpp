@@ -2,17 +2,28 @@
 //
 // The grammar accepted, byte by byte:
 //   key      = ESC escape | CR LF | utf8-char | other-byte
-//   escape   = "[" csi | "O" ss3 | ESC-free byte (Alt+key, ignored) | nothing (Esc)
-//   csi      = "[" letter                  (Linux console F1-F5: ESC [ [ A)
+//   escape   = "[" csi | "O" ss3 | "]" string
+//            | ESC-free byte (Alt+key, ignored) | nothing (Esc)
+//   csi      = "[" final                   (Linux console F1-F5: ESC [ [ A)
 //            | params intermediates final  (params 0x30-0x3F, intermediates
 //                                           0x20-0x2F, final 0x40-0x7E)
 //   ss3      = final                       (0x40-0x7E)
+//   string   = text* (BEL | ESC "\")       (text 0x20-0x7E and 0x80-0xFF)
 // A CSI is looked up by its final byte, or for "~" by its first parameter;
 // a second parameter is 1 + the modifier mask (1 Shift, 2 Alt, 4 Ctrl).
 // Sequences not in the table, and those with private markers or
 // intermediates, are consumed whole and ignored. DEL is Backspace (8), LF
-// and CR LF are Enter (13), NUL is Ctrl-@, a key without a character. Text is UTF-8, or a single-byte codeset, and a
-// character outside Windows-1250 is ignored.
+// and CR LF are Enter (13), NUL is Ctrl-@, a key without a character. Text
+// is UTF-8, or a single-byte codeset, and a character outside Windows-1250
+// is ignored.
+//
+// Terminal replies come in the same stream and are never keys:
+//   ESC ] string              an operating system command (the background
+//                             colour), a StringReply; broken off, unended
+//                             or too long, it is consumed and ignored
+//   ESC [ ? params c          device attributes
+//   ESC [ row ; column R      a cursor position, only while one is awaited:
+//                             otherwise it is F3 with a modifier
 #include "screen/key_decoder.h"
 
 #include <array>
@@ -24,8 +35,11 @@ namespace keys {
 namespace {
 
 constexpr std::uint8_t kEsc = 0x1B;
-// A CSI longer than this is garbage: consumed and ignored.
-constexpr std::size_t kLongestCsi = 64;
+constexpr std::uint8_t kBell = 0x07;
+// A CSI or a string longer than this is garbage: its first this many bytes
+// are consumed and ignored, however many more have arrived, so that the
+// result does not depend on how the bytes were cut into reads.
+constexpr std::size_t kLongestSequence = 64;
 
 // The codes of one key plain and with Shift, Ctrl or Alt held.
 struct Codes {
@@ -130,25 +144,38 @@ int Parameter(std::string_view text, int fallback) {
     return value;
 }
 
+// ESC [ row ; column R with both numbers present: a position reply.
+Decoded PositionReply(std::string_view params, std::size_t length) {
+    std::size_t semicolon = params.find(';');
+    if (semicolon == std::string_view::npos) return Ignore(length);
+    int row = Parameter(params.substr(0, semicolon), 0);
+    int column = Parameter(params.substr(semicolon + 1), 0);
+    if (row <= 0 || column <= 0) return Ignore(length);
+    return {Kind::Position, 0, length, row, column};
+}
+
 // ESC [ ...: a control sequence, consumed whole whatever it means.
-Decoded DecodeCsi(std::string_view bytes, bool complete) {
+Decoded DecodeCsi(std::string_view bytes, bool complete, bool positionAwaited) {
     if (bytes.size() < 3) return complete ? Ignore(bytes.size()) : kPending;
     auto third = static_cast<std::uint8_t>(bytes[2]);
     if (third == '[') {  // Linux console function keys
         if (bytes.size() < 4) return complete ? Ignore(bytes.size()) : kPending;
+        if (!InRange(static_cast<std::uint8_t>(bytes[3]), 0x40, 0x7E)) return Ignore(3);  // broken off
         return Lookup(bytes.substr(1, 3), 1, 4);
     }
     std::size_t end = 2;
     while (end < bytes.size() && InRange(static_cast<std::uint8_t>(bytes[end]), 0x30, 0x3F)) ++end;
     std::size_t paramsEnd = end;
     while (end < bytes.size() && InRange(static_cast<std::uint8_t>(bytes[end]), 0x20, 0x2F)) ++end;
-    if (end > kLongestCsi) return Ignore(end);
+    if (end > kLongestSequence) return Ignore(kLongestSequence);
     if (end == bytes.size()) return complete ? Ignore(end) : kPending;
     auto final = static_cast<std::uint8_t>(bytes[end]);
     if (!InRange(final, 0x40, 0x7E)) return Ignore(end);  // broken off by a stray byte
     std::size_t length = end + 1;
     std::string_view params = bytes.substr(2, paramsEnd - 2);
+    if (paramsEnd == end && final == 'c' && params.starts_with('?')) return {Kind::Attributes, 0, length};
     if (paramsEnd != end || (!params.empty() && params[0] >= '<')) return Ignore(length);
+    if (final == 'R' && positionAwaited) return PositionReply(params, length);
 
     std::size_t semicolon = params.find(';');
     std::string_view first = params.substr(0, semicolon);
@@ -161,11 +188,30 @@ Decoded DecodeCsi(std::string_view bytes, bool complete) {
     return Lookup(sequence, modifier, length);
 }
 
+// ESC ] ...: a command string ended by BEL or ESC \. Any other control
+// byte breaks it off and starts the next key.
+Decoded DecodeString(std::string_view bytes, bool complete) {
+    std::size_t end = 2;
+    for (; end < bytes.size() && end < kLongestSequence; ++end) {
+        auto byte = static_cast<std::uint8_t>(bytes[end]);
+        if (byte == kBell) return {Kind::StringReply, 0, end + 1, 0, 0, bytes.substr(2, end - 2)};
+        if (byte == kEsc) {
+            if (end + 1 == bytes.size()) return complete ? Ignore(bytes.size()) : kPending;
+            if (bytes[end + 1] == '\\') return {Kind::StringReply, 0, end + 2, 0, 0, bytes.substr(2, end - 2)};
+            return Ignore(end);
+        }
+        if (byte < 0x20 || byte == 0x7F) return Ignore(end);
+    }
+    if (end == kLongestSequence) return Ignore(end);
+    return complete ? Ignore(end) : kPending;
+}
+
 // ESC and what follows it.
-Decoded DecodeEscape(std::string_view bytes, bool complete) {
+Decoded DecodeEscape(std::string_view bytes, bool complete, bool positionAwaited) {
     if (bytes.size() == 1) return complete ? Decoded{Kind::Character, kEsc, 1} : kPending;
     auto second = static_cast<std::uint8_t>(bytes[1]);
-    if (second == '[') return DecodeCsi(bytes, complete);
+    if (second == '[') return DecodeCsi(bytes, complete, positionAwaited);
+    if (second == ']') return DecodeString(bytes, complete);
     if (second == 'O') {
         if (bytes.size() < 3) return complete ? Ignore(2) : kPending;
         if (!InRange(static_cast<std::uint8_t>(bytes[2]), 0x40, 0x7E)) return Ignore(2);
@@ -193,9 +239,9 @@ Decoded DecodeText(std::string_view bytes, bool complete) {
 
 }  // namespace
 
-Decoded Decode(std::string_view bytes, bool complete) {
+Decoded Decode(std::string_view bytes, bool complete, bool positionAwaited) {
     auto first = static_cast<std::uint8_t>(bytes[0]);
-    if (first == kEsc) return DecodeEscape(bytes, complete);
+    if (first == kEsc) return DecodeEscape(bytes, complete, positionAwaited);
     if (first == '\r') {
         std::size_t length = bytes.size() > 1 && bytes[1] == '\n' ? 2 : 1;
         return {Kind::Character, '\r', length};

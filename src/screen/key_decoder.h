@@ -16,21 +16,30 @@ enum Code : std::uint8_t {
 };
 
 enum class Kind {
-    Pending,    // the bytes so far start a key that is not complete yet
-    Ignored,    // consumed, but no key (unknown sequence, foreign character)
-    Character,  // a key with a Windows-1250 character or control code
-    Extended,   // a key without a character: `code` is its key code
+    Pending,     // the bytes so far start a key that is not complete yet
+    Ignored,     // consumed, but no key (unknown sequence, foreign character)
+    Character,   // a key with a Windows-1250 character or control code
+    Extended,    // a key without a character: `code` is its key code
+    // Replies from the terminal, which share the input with the keys.
+    StringReply, // an operating system command string: `text` holds it
+    Attributes,  // device attributes
+    Position,    // cursor position: `row` and `column`
 };
 
 struct Decoded {
     Kind kind;
     std::uint8_t code;
     std::size_t length;  // bytes consumed; 0 for Pending
+    int row = 0;         // Position only
+    int column = 0;
+    std::string_view text{};  // StringReply only: the bytes between its ends
 };
 
 // Decodes the key at the start of `bytes` (not empty). `complete` says that no
 // more bytes follow soon (the Esc wait ran out, or input ended): a partial
 // sequence is then taken as what it is and never left pending.
-Decoded Decode(std::string_view bytes, bool complete);
+// `positionAwaited` says that a cursor position reply is owed: its bytes are
+// a modified F3 key otherwise.
+Decoded Decode(std::string_view bytes, bool complete, bool positionAwaited = false);
 
 }  // namespace keys

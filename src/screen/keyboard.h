@@ -1,26 +1,58 @@
-// The keyboard: single keys with their console codes.
+// The keyboard: single keys with their console codes, and the terminal's
+// replies to queries, which arrive among the keys.
 //
 // A key with a character gives its Windows-1250 code. A key without one
 // (arrows, function keys) gives 0, and its key code on the next call, which
-// does not wait. Ctrl-C ends the program with status 130; end of input ends
-// it with status 0.
+// does not wait. Ctrl-C and end of input end the program (the session
+// decides how).
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
 
 namespace keyboard {
 
-// Where key bytes come from. Returns the number of bytes read, 0 when
-// `timeoutMs` passed without input (a negative timeout waits forever), -1
-// at end of input.
-using ByteSource = int (*)(unsigned char* buffer, int capacity, int timeoutMs);
+// What a byte source returns besides a count of bytes read.
+inline constexpr int kTimedOut = 0;     // `timeoutMs` passed without input
+inline constexpr int kEndOfInput = -1;
+inline constexpr int kResized = -2;     // the window changed size
 
-void Start(ByteSource source);
+// Where key bytes come from. Returns the number of bytes read or one of the
+// values above; a negative `timeoutMs` waits forever.
+using ByteSource = int (*)(unsigned char* buffer, int capacity, int timeoutMs);
+// Called at a wait for a key after the window changed size.
+using ResizeHandler = void (*)();
+
+void Start(ByteSource source, ResizeHandler onResize = nullptr);
 
 std::uint8_t GetKey();
 
-// True when a key code is pending or decoded bytes wait: the next GetKey
-// will not block.
+// True when a key code is pending or undecoded bytes or keys wait: the
+// next GetKey will not block.
 bool KeyWaiting();
+
+// ---- Replies to queries ----
+
+// What the terminal answered to the last query.
+struct Replies {
+    bool fenced = false;              // its device attributes reply came
+    std::optional<std::string> text;  // an operating system command reply
+    std::optional<std::pair<int, int>> position;  // row and column
+};
+
+// A query was sent, followed by a device attributes query that fences it:
+// replies come in the order asked, so once the fence's reply is in, no
+// earlier reply will come. `position` says that it asked for the cursor
+// position.
+void ExpectReplies(bool position);
+
+// Reads input until the last query is answered (its fence or its position
+// came) or `timeoutMs` passed. Keys typed meanwhile are kept, in order, for
+// GetKey; replies that come later still never become keys.
+void AwaitReplies(int timeoutMs);
+
+const Replies& LastReplies();
 
 }  // namespace keyboard

@@ -17,19 +17,24 @@ constexpr std::uint8_t kCtrlY = 25;
 constexpr std::uint8_t kCtrlZ = 26;
 constexpr std::size_t kLongestToken = 255;
 
-// The line being read from: the typed text with its line end.
+// The text being typed, the edit position within it, and what stood
+// before it on its row.
+struct Edit {
+    std::string text;
+    std::size_t position = 0;
+    std::string lead;
+    bool typing = false;
+};
+
+// The line being read from (the typed text with its line end), and the
+// line being typed.
 struct State {
     std::string line;
     std::size_t next = 0;
     int status = 0;
+    Edit edit;
 };
 State state;
-
-// The text being typed and the edit position within it.
-struct Edit {
-    std::string text;
-    std::size_t position = 0;
-};
 
 void Echo(char ch) { console::WriteGlyph(static_cast<std::uint8_t>(ch)); }
 
@@ -67,6 +72,20 @@ void RubOut(Edit& edit) {
     console::CursorBack();
 }
 
+// The row the text's end stands on: as many cells on from the cursor as
+// the position is before the end.
+int RowOfTextEnd(const Edit& edit) {
+    const int cell = console::CursorColumn() - 1 + static_cast<int>(edit.text.size() - edit.position);
+    return console::CursorRow() + cell / console::ScreenSize().columns;
+}
+
+// When the text goes on to a later row than the position, the cursor goes
+// to its end, so that what follows starts below the whole line.
+void PassLineEnd(Edit& edit) {
+    if (RowOfTextEnd(edit) > console::CursorRow())
+        while (edit.position < edit.text.size()) Right(edit);
+}
+
 void ExtendedKey(Edit& edit, std::uint8_t code) {
     switch (code) {
     case keys::kLeft: Left(edit); break;
@@ -81,7 +100,8 @@ void ExtendedKey(Edit& edit, std::uint8_t code) {
 }  // namespace
 
 std::string ReadLine() {
-    Edit edit;
+    Edit& edit = state.edit;
+    edit = Edit{"", 0, console::LineLead(), true};
     for (;;) {
         std::uint8_t key = keyboard::GetKey();
         switch (key) {
@@ -89,8 +109,10 @@ std::string ReadLine() {
             ExtendedKey(edit, keyboard::GetKey());
             break;
         case kEnter:
+            edit.typing = false;
+            PassLineEnd(edit);
             console::EndLine();
-            return edit.text;
+            return std::move(edit.text);
         case kBackspace:
         case kCtrlS:
             RubOut(edit);
@@ -107,6 +129,22 @@ std::string ReadLine() {
             break;
         }
     }
+}
+
+void LeaveLine() {
+    if (!state.edit.typing) return;
+    state.edit.typing = false;
+    PassLineEnd(state.edit);
+}
+
+void Redraw() {
+    const Edit& edit = state.edit;
+    if (!edit.typing) return;
+    if (console::CursorColumn() > 1) console::EndLine();
+    console::EraseBelow();
+    for (char ch : edit.lead) Echo(ch);
+    for (char ch : edit.text) Echo(ch);
+    for (std::size_t back = edit.text.size(); back > edit.position; --back) console::CursorBack();
 }
 
 std::int32_t ReadIntToken() {

@@ -25,4 +25,15 @@ int InputStatus();
 // Types one line with editing and echo: the text without its line end.
 std::string ReadLine();
 
+// The program leaves while a line is typed: the cursor goes past the
+// line's end when that is on a later row, so that nothing written after
+// lands inside the line.
+void LeaveLine();
+
+// Draws the line being typed again from a fresh row, after its prompt, with
+// the cursor at the edit position: after the window changed size, when
+// the terminal may show it wrapped or reflowed anew. Nothing while no line
+// is being typed.
+void Redraw();
+
 }  // namespace lineinput

@@ -32,11 +32,13 @@ struct State {
 State state;
 volatile sig_atomic_t pendingSignal = 0;
 volatile sig_atomic_t stopRequested = 0;
+volatile sig_atomic_t resized = 0;
 
 // Wakes the wait for input; the main flow acts on the flags.
 void OnSignal(int signal) {
     int savedErrno = errno;
     if (signal == SIGTSTP) stopRequested = 1;
+    else if (signal == SIGWINCH) resized = 1;
     else if (pendingSignal == 0) pendingSignal = signal;
     if (state.wakeWrite >= 0) [[maybe_unused]] auto ignored = write(state.wakeWrite, "", 1);
     errno = savedErrno;
@@ -107,6 +109,7 @@ void Start() {
     signal(SIGPIPE, SIG_IGN);
     for (int s : {SIGINT, SIGTERM, SIGHUP}) Handle(s);
     if (state.inputIsTerminal) Handle(SIGTSTP);
+    if (state.inputIsTerminal || state.outputIsTerminal) Handle(SIGWINCH);
     EnterRawMode();
 }
 
@@ -128,6 +131,11 @@ Wait ReadInput(unsigned char* buffer, int capacity, int timeoutMs, int& count) {
     for (;;) {
         if (pendingSignal != 0) return Wait::Signalled;
         if (stopRequested != 0) return Wait::Stopped;
+        if (resized != 0) {
+            resized = 0;
+            ReadWindowSize();
+            return Wait::Resized;
+        }
         pollfd fds[2] = {{kInput, POLLIN, 0}, {state.wakeRead, POLLIN, 0}};
         int ready = poll(fds, state.wakeRead >= 0 ? 2 : 1, timeoutMs);
         if (ready < 0) {

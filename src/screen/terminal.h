@@ -10,7 +10,7 @@
 namespace terminal {
 
 // What a wait for input ended with.
-enum class Wait { Bytes, Timeout, EndOfInput, Signalled, Stopped };
+enum class Wait { Bytes, Timeout, EndOfInput, Signalled, Stopped, Resized };
 
 void Start();              // raw mode and signal handlers
 void Restore();            // modes exactly as found; safe to call twice
@@ -18,7 +18,8 @@ void Resume();             // raw mode again after a stop
 
 bool InputIsTerminal();
 bool OutputIsTerminal();
-// Window size read once; 80 x 25 when it cannot be read.
+// Window size as last read: at start and after each change of size (a
+// wait that ended with Wait::Resized); 80 x 25 when it cannot be read.
 int Columns();
 int Rows();
 

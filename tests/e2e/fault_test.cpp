@@ -21,96 +21,23 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <random>
 #include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
 
-#include "harness.h"
+#include "program.h"
 
 namespace {
 
-using e2e::Position;
-using e2e::Terminal;
+using namespace e2e;
 using namespace std::chrono_literals;
 namespace keys = e2e::keys;
 
-const std::string kVerdictLead = "A paraméterek az állítás elvárásait ";
-const std::string kContinue = "Folytassuk? (.../Esc)";
-const std::string kAperiodic = "Aperiodikus szakasz hossza:";
-const std::string kPeriod = "Periódushossz:";
-const std::string kExamTitle = "Tavelmirdon véletlenszám-generátor -- vizsgálat";
-const std::string kHelpTitleRow =
-    std::string(9, ' ') + "Tavelmirdon véletlenszám-generátor -- használat [tájékoztató]";
-const std::vector<std::string> kPrompts = {"b (>0):", "c (>0):", "m (>1):", "R0 (>=0):"};
-constexpr int kLightGrey = 7;
-constexpr int kHelpPageLines = 18;
-
-// Help text of `count` numbered lines.
-std::string NumberedHelp(int count) {
-    std::string text;
-    for (int i = 1; i <= count; ++i) text += "Help line " + std::string(i < 10 ? "0" : "") + std::to_string(i) + "\n";
-    return text;
-}
-
-e2e::Options WithHelp(std::string help) {
-    e2e::Options options;
-    options.helpFile = std::move(help);
-    return options;
-}
-
-// ---- Reaching each kind of wait (80 x 25, standard parameters) ----
-
-::testing::AssertionResult AtFirstPrompt(Terminal& t) {
-    if (auto shown = t.WaitForRow(3, "b (>0):"); !shown) return shown;
-    return t.WaitForCursor(3, 8);
-}
-
-::testing::AssertionResult MidLine(Terminal& t) {
-    if (auto ready = AtFirstPrompt(t); !ready) return ready;
-    t.Send("1");
-    if (auto shown = t.WaitForRow(3, "b (>0):1"); !shown) return shown;
-    return t.WaitForCursor(3, 9);
-}
-
-// The first help page of a 40-line help file, waiting for its key.
-::testing::AssertionResult AtHelpPage(Terminal& t) {
-    if (auto shown = t.WaitForRow(20, "Help line 18"); !shown) return shown;
-    if (auto title = t.WaitForRow(1, kHelpTitleRow); !title) return title;
-    return t.WaitForCursor(21, 1);
-}
-
-// The examination's wait after the verdict of 5, 3, 16, 7.
-::testing::AssertionResult AtExaminationWait(Terminal& t) {
-    if (auto ready = AtFirstPrompt(t); !ready) return ready;
-    for (std::size_t i = 0; i < kPrompts.size(); ++i) {
-        if (auto shown = t.WaitForRow(3 + int(i), kPrompts[i]); !shown) return shown;
-        if (auto at = t.WaitForCursor(3 + int(i), int(kPrompts[i].size()) + 1); !at) return at;
-        const char* answers[] = {"5\r", "3\r", "16\r", "7\r"};
-        t.Send(answers[i]);
-    }
-    if (auto verdict = t.WaitForText(7, kVerdictLead); !verdict) return verdict;
-    return t.WaitForCursor(9, 1);
-}
-
-::testing::AssertionResult AtContinuePrompt(Terminal& t) {
-    if (auto waiting = AtExaminationWait(t); !waiting) return waiting;
-    t.Send(" ");
-    if (auto shown = t.WaitForScreenContaining(kContinue); !shown) return shown;
-    return t.WaitForCursor(t.FindRow(kContinue) + 2, 1);
-}
-
-struct WaitCase {
-    const char* name;
-    int helpLines;  // lines of the help file; 0: an empty one
-    ::testing::AssertionResult (*reach)(Terminal&);
-};
-
+using WaitCase = WaitPoint;
 const WaitCase kAtParameterPrompt{"AtParameterPrompt", 0, MidLine};
-const WaitCase kAtHelpPage{"AtHelpPage", 40, AtHelpPage};
-const WaitCase kAtExaminationWait{"AtExaminationWait", 0, AtExaminationWait};
-const WaitCase kAtContinuePrompt{"AtContinuePrompt", 0, AtContinuePrompt};
 
 // ---- Colours given back ----
 
@@ -143,42 +70,58 @@ std::optional<std::string> LastRendition(const std::string& output) {
 
 // ---- Ctrl-C and signals ----
 
-class CtrlCAtWaitTest : public ::testing::TestWithParam<WaitCase> {};
+// A way out other than Esc, and the status it ends with.
+struct WayOut {
+    const char* name;
+    int signal;  // 0: Ctrl-C typed
+    int status;
+};
+void PrintTo(const WayOut& way, std::ostream* os) { *os << way.name; }
 
-TEST_P(CtrlCAtWaitTest, EndsWith130TheModesRestoredAndTheColoursReset) {
-    Terminal t(WithHelp(NumberedHelp(GetParam().helpLines)));
-    ASSERT_TRUE(GetParam().reach(t));
-    t.Send(keys::kCtrlC);
-    ASSERT_TRUE(t.WaitForExit());
-    EXPECT_TRUE(e2e::ExitedWith(t.Exit(), 130));
-    EXPECT_TRUE(e2e::SameModes(t.ModesAtStart(), t.Modes()));
-    EXPECT_TRUE(ColoursGivenBack(t));
+const WayOut kWaysOut[] = {
+    {"CtrlC", 0, 130},
+    {"SIGINT", SIGINT, 128 + SIGINT},
+    {"SIGTERM", SIGTERM, 128 + SIGTERM},
+    {"SIGHUP", SIGHUP, 128 + SIGHUP},
+};
+
+// The shell's text after the end starts in column 1 of an empty row.
+::testing::AssertionResult ShellStartsOnAFreshRow(Terminal& t) {
+    const Position end = t.Cursor();
+    if (end.column != 1)
+        return ::testing::AssertionFailure() << "the program left the cursor in column " << end.column << "\n"
+                                             << t.Screen();
+    if (!t.Row(end.row).empty())
+        return ::testing::AssertionFailure() << "the shell's row already holds \"" << t.Row(end.row) << "\"";
+    t.ShellWrites("$ EXIT");
+    if (t.Row(end.row) != "$ EXIT")
+        return ::testing::AssertionFailure() << "the shell's text runs on:\n" << t.Screen();
+    return ::testing::AssertionSuccess();
 }
 
-INSTANTIATE_TEST_SUITE_P(Waits, CtrlCAtWaitTest,
-                         ::testing::Values(kAtParameterPrompt, kAtExaminationWait, kAtHelpPage),
-                         [](const auto& info) { return std::string(info.param.name); });
+class WayOutAtWaitTest : public ::testing::TestWithParam<std::tuple<WayOut, WaitCase>> {};
 
-class SignalAtWaitTest : public ::testing::TestWithParam<std::tuple<int, WaitCase>> {};
-
-TEST_P(SignalAtWaitTest, EndsWith128PlusTheSignalAndTheModesRestored) {
-    const auto& [signal, wait] = GetParam();
+// Every way out at every kind of wait: its status, the modes found at
+// start, the terminal's own colours, and the shell on a row of its own.
+TEST_P(WayOutAtWaitTest, EndsWithItsStatusAndTheTerminalGivenBack) {
+    const auto& [way, wait] = GetParam();
     Terminal t(WithHelp(NumberedHelp(wait.helpLines)));
     ASSERT_TRUE(wait.reach(t));
-    t.Signal(signal);
+    if (way.signal == 0) t.Send(keys::kCtrlC);
+    else t.Signal(way.signal);
     ASSERT_TRUE(t.WaitForExit());
-    EXPECT_TRUE(e2e::ExitedWith(t.Exit(), 128 + signal));
+    EXPECT_TRUE(e2e::ExitedWith(t.Exit(), way.status));
     EXPECT_TRUE(e2e::SameModes(t.ModesAtStart(), t.Modes()));
     EXPECT_TRUE(ColoursGivenBack(t));
+    EXPECT_TRUE(ShellStartsOnAFreshRow(t));
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Waits, SignalAtWaitTest,
-    ::testing::Combine(::testing::Values(SIGTERM, SIGHUP),
-                       ::testing::Values(kAtHelpPage, kAtExaminationWait, kAtContinuePrompt)),
-    [](const auto& info) {
-        return std::string(sigabbrev_np(std::get<0>(info.param))) + std::get<1>(info.param).name;
-    });
+    Waits, WayOutAtWaitTest,
+    ::testing::Combine(::testing::ValuesIn(kWaysOut),
+                       ::testing::Values(kAtFirstPrompt, kMidLine, kAtHelpPage, kAtExaminationWait,
+                                         kAtContinuePrompt)),
+    [](const auto& info) { return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name; });
 
 // ---- A stop from outside ----
 
@@ -209,6 +152,8 @@ struct StopCase {
     if (auto title = t.WaitForRow(1, kHelpTitleRow); !title) return title;
     return t.WaitForCursor(21, 1);
 }
+
+void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
 
 class StopFromOutsideTest : public ::testing::TestWithParam<StopCase> {};
 
@@ -286,6 +231,8 @@ struct EndOfInputCase {
     std::vector<std::string> notYet;   // texts that come only after the wait
 };
 
+void PrintTo(const EndOfInputCase& c, std::ostream* os) { *os << c.name; }
+
 class EndOfInputOnPipeTest : public ::testing::TestWithParam<EndOfInputCase> {};
 
 TEST_P(EndOfInputOnPipeTest, EndsWith0AndEverythingWritten) {
@@ -304,7 +251,7 @@ INSTANTIATE_TEST_SUITE_P(
     Waits, EndOfInputOnPipeTest,
     ::testing::Values(
         EndOfInputCase{"AtHelpPage", 40, "", {"Help line 01", "Help line 18"}, {"Help line 19", "b (>0):"}},
-        EndOfInputCase{"AtParameterPromptMidLine", 0, "5\n3\n1", {"c (>0):3\r\nm (>1):1"}, {"R0 (>=0):"}},
+        EndOfInputCase{"AtParameterPromptMidLine", 0, "5\n3\n1", {"c (>0):3\nm (>1):1\n"}, {"R0 (>=0):"}},
         EndOfInputCase{"AtExaminationWait", 0, "5\n3\n16\n7\n",
                        {"R0 (>=0):7", kVerdictLead + "teljesíti. A periódushossz:16 kell legyen!"},
                        {kExamTitle}},

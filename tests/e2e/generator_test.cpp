@@ -1,38 +1,24 @@
 // End-to-end tests of the generator screens: the verdict row at the end of
 // the parameter screen, and the examination screen with its coloured
 // listing and the two lengths.
+#include <ostream>
 #include <regex>
 #include <string>
 #include <vector>
 
-#include "harness.h"
+#include "program.h"
 
 namespace {
 
-using e2e::Terminal;
+using namespace e2e;
 using namespace std::chrono_literals;
 
-const std::string kVerdictLead = "A paraméterek az állítás elvárásait ";
-const std::string kMet = "teljesíti. A periódushossz:";
-const std::string kNotMet = "nem teljesíti. A periódushossz<";
-const std::string kExamTitleRow = std::string(16, ' ') + "Tavelmirdon véletlenszám-generátor -- vizsgálat";
-const std::string kAperiodic = "Aperiodikus szakasz hossza:";
-const std::string kPeriod = "Periódushossz:";
-const std::string kContinueRow = std::string(29, ' ') + "Folytassuk? (.../Esc)";
-constexpr int kLightGrey = 7;
-constexpr int kYellow = 11;  // the console's yellow 14 is the terminal's bright yellow
-constexpr int kWhite = 15;
 constexpr int kVerdictRow = 7;
 
 // Answers the four prompts of a fresh parameter screen.
 ::testing::AssertionResult Answer(Terminal& t, int b, int c, int m, int r0) {
-    const std::string prompts[] = {"b (>0):", "c (>0):", "m (>1):", "R0 (>=0):"};
-    const int answers[] = {b, c, m, r0};
-    for (int i = 0; i < 4; ++i) {
-        if (auto shown = t.WaitForRow(3 + i, prompts[i]); !shown) return shown;
-        if (auto ready = t.WaitForCursor(3 + i, int(prompts[i].size()) + 1); !ready) return ready;
-        t.Send(std::to_string(answers[i]) + "\r");
-    }
+    auto answered = AnswerPrompts(t, {std::to_string(b), std::to_string(c), std::to_string(m), std::to_string(r0)});
+    if (!answered) return answered;
     return t.WaitUntil([&] { return t.Row(kVerdictRow).starts_with(kVerdictLead) &&
                                     t.Cursor().row >= kVerdictRow + 2 && t.Cursor().column == 1; },
                        "the whole verdict row and the empty row under it");
@@ -105,6 +91,8 @@ struct LengthsCase {
     std::string firstRow;
     int aperiodic, period;
 };
+
+void PrintTo(const LengthsCase& c, std::ostream* os) { *os << c.name; }
 
 class LengthsTest : public ::testing::TestWithParam<LengthsCase> {};
 

@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utmp.h>
@@ -18,6 +19,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <system_error>
+#include <utility>
 
 extern char** environ;
 
@@ -197,16 +199,17 @@ int ColourNumber(const VTermColor& colour, bool foreground) {
     return kRgbColour;
 }
 
-// Passes libvterm's answers to queries back to the program, as a terminal does.
-void ForwardReply(const char* bytes, std::size_t count, void* user) {
-    int fd = *static_cast<int*>(user);
-    while (count > 0) {
-        ssize_t written = write(fd, bytes, count);
+// Writes all of `bytes` to `fd` (replies to the program: a few bytes).
+void WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t written = write(fd, bytes.data(), bytes.size());
         if (written <= 0) return;
-        bytes += written;
-        count -= std::size_t(written);
+        bytes.remove_prefix(std::size_t(written));
     }
 }
+
+// libvterm's parser callbacks for what it does not handle itself.
+VTermParserCallbacks commandStringFallback{};
 
 int Milliseconds(Clock::duration d) {
     return int(std::chrono::duration_cast<std::chrono::milliseconds>(d).count());
@@ -286,7 +289,10 @@ Terminal::Terminal(Options options) : rows_(options.rows), columns_(options.colu
     vterm_set_utf8(vterm_, 1);
     screen_ = vterm_obtain_screen(vterm_);
     vterm_screen_reset(screen_, 1);
-    vterm_output_set_callback(vterm_, ForwardReply, &master_);
+    answers_ = options.answers;
+    vterm_output_set_callback(vterm_, OnReply, this);
+    commandStringFallback.osc = OnCommandString;
+    vterm_screen_set_unrecognised_fallbacks(screen_, &commandStringFallback, this);
     pid_ = fork();
     if (pid_ < 0) Fail("fork");
     if (pid_ == 0) {
@@ -345,6 +351,51 @@ void Terminal::Send(std::string_view bytes) {
 void Terminal::Signal(int signal) {
     if (!finished_) kill(pid_, signal);
 }
+
+// libvterm's answers to queries: passed on as the terminal of the options
+// would, or dropped.
+void Terminal::OnReply(const char* bytes, std::size_t count, void* user) {
+    auto* terminal = static_cast<Terminal*>(user);
+    std::string_view reply(bytes, count);
+    if (reply.ends_with('c') && !terminal->answers_.attributes) return;
+    if (reply.ends_with('R') && !terminal->answers_.position) return;
+    terminal->Reply(reply);
+}
+
+// Operating system commands libvterm leaves alone: the background query.
+int Terminal::OnCommandString(const char* command, std::size_t length, void* user) {
+    auto* terminal = static_cast<Terminal*>(user);
+    if (std::string_view(command, length) != "11;?") return 0;
+    if (terminal->answers_.background) terminal->Reply(*terminal->answers_.background);
+    return 1;
+}
+
+void Terminal::Reply(std::string_view bytes) {
+    if (answers_.held) {
+        held_ += bytes;
+        return;
+    }
+    replies_ += bytes;
+    if (master_ >= 0) WriteAll(master_, bytes);
+}
+
+void Terminal::ReleaseReplies() {
+    std::string held = std::exchange(held_, {});
+    answers_.held = false;
+    Reply(held);
+}
+
+void Terminal::Resize(int columns, int rows) {
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_col = static_cast<unsigned short>(columns);
+    if (ioctl(master_, TIOCSWINSZ, &size) != 0) Fail("TIOCSWINSZ");
+    vterm_set_size(vterm_, rows, columns);
+    rows_ = rows;
+    columns_ = columns;
+}
+
+void Terminal::ShellWrites(std::string_view bytes) { vterm_input_write(vterm_, bytes.data(), bytes.size()); }
 
 ::testing::AssertionResult Terminal::WaitForStopped(Deadline deadline) {
     auto end = Clock::now() + Scaled(deadline);

@@ -58,9 +58,25 @@ inline constexpr std::string_view kF1 = "\x1bOP";
 inline constexpr int kDefaultColour = -1;  // the terminal's own default
 inline constexpr int kRgbColour = -2;      // a direct RGB colour
 
+// How the terminal answers the program's queries. libvterm answers device
+// attributes and cursor position queries itself, and nothing else; the
+// harness answers the background colour query and drops what a terminal
+// would not answer.
+struct Answers {
+    // The whole reply to the background colour query; std::nullopt: none.
+    std::optional<std::string> background;
+    bool attributes = true;  // device attributes
+    bool position = true;    // cursor position
+    // Replies are held back until ReleaseReplies(), as over a slow link.
+    bool held = false;
+};
+inline const std::string kLightBackgroundReply = "\x1b]11;rgb:ffff/ffff/ffff\x1b\\";
+inline const std::string kDarkBackgroundReply = "\x1b]11;rgb:0000/0000/0000\a";
+
 struct Options {
     int columns = 80;
     int rows = 25;
+    Answers answers;
     // Bytes of Tavelmirdon.hlp written into the working directory; empty
     // by default (no help pages); std::nullopt writes no file at all.
     std::optional<std::string> helpFile = std::string();
@@ -132,6 +148,16 @@ public:
     ::testing::AssertionResult Paste(std::string_view bytes, Deadline deadline = kDefaultDeadline);
     void Signal(int signal);
     pid_t Pid() const { return pid_; }
+    // The window changes size: the pseudo-terminal's (the kernel signals
+    // the program) and the screen's; libvterm does not reflow, as xterm.
+    void Resize(int columns, int rows);
+    // Sends the replies held back so far, in order.
+    void ReleaseReplies();
+    // Replies sent to the program so far, in order.
+    const std::string& Replies() const { return replies_; }
+    // Bytes written to the screen by whatever runs after the program (the
+    // shell), not by the program.
+    void ShellWrites(std::string_view bytes);
     // Waits until the program is stopped by a signal (job control); its
     // output up to then is read.
     ::testing::AssertionResult WaitForStopped(Deadline deadline = kDefaultDeadline);
@@ -189,6 +215,9 @@ public:
 
 private:
     bool ReadFor(Deadline wait);
+    static void OnReply(const char* bytes, std::size_t count, void* user);
+    static int OnCommandString(const char* command, std::size_t length, void* user);
+    void Reply(std::string_view bytes);
     void Feed(const char* bytes, std::size_t count);
     bool CheckExited();
     void Finish(int waitStatus);
@@ -205,6 +234,9 @@ private:
     termios modesAtStart_{};
     termios modesAtExit_{};
     std::string output_;
+    Answers answers_;
+    std::string held_;
+    std::string replies_;
     VTerm* vterm_ = nullptr;
     VTermScreen* screen_ = nullptr;
 };

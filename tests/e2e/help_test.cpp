@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "harness.h"
+#include "program.h"
 
 namespace {
 
@@ -19,11 +19,11 @@ using e2e::Options;
 using e2e::Position;
 using e2e::Terminal;
 
-const std::string kHelpTitleRow =
-    std::string(9, ' ') + "Tavelmirdon véletlenszám-generátor -- használat [tájékoztató]";
-const std::string kMissingFile = "  Nincs meg a tájékoztató fájl!!!";
-constexpr int kWhite = 15;
-constexpr int kBlack = 0;
+using e2e::kBlack;
+using e2e::kHelpTitleRow;
+using e2e::kMissingFile;
+using e2e::kWhite;
+using e2e::WithHelp;
 
 // "line 01" ... : numbered lines that tell pages apart.
 std::vector<std::string> NumberedLines(int first, int last) {
@@ -36,12 +36,6 @@ std::string FileOf(const std::vector<std::string>& lines) {
     std::string text;
     for (const std::string& line : lines) text += line + "\n";
     return text;
-}
-
-Options WithHelp(std::string bytes) {
-    Options options;
-    options.helpFile = std::move(bytes);
-    return options;
 }
 
 // A help page: the tagged title, `lines` from row 3, the cursor below them.

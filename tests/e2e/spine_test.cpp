@@ -1,71 +1,27 @@
 // End-to-end tests of the program's spine: the parameter screen with its
 // prompts and line editing, the continue prompt, and every way out with the
 // terminal given back as it was found.
-#include <signal.h>
 #include <termios.h>
 
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include "harness.h"
+#include "program.h"
 
 namespace {
 
-using e2e::Position;
-using e2e::Terminal;
+using namespace e2e;
 namespace keys = e2e::keys;
 
-const std::string kTitle = "Tavelmirdon véletlenszám-generátor -- paraméterek";
-const std::string kTitleRow = std::string(15, ' ') + kTitle;
-const std::string kContinue = "Folytassuk? (.../Esc)";
-const std::string kContinueRow = std::string(29, ' ') + kContinue + std::string(30, ' ');
-const std::string kVerdictLead = "A paraméterek az állítás elvárásait ";
-constexpr int kLightGrey = 7;
-constexpr int kWhite = 15;
+const std::string kTitle = kParameterTitle;
+const std::string kTitleRow = kParameterTitleRow;
 
-// A fresh parameter screen waiting at "b (>0):".
-::testing::AssertionResult AtFirstPrompt(Terminal& t) {
-    if (auto shown = t.WaitForRow(3, "b (>0):"); !shown) return shown;
-    return t.WaitForCursor(3, 8);
-}
-
-// Answers the four prompts with a full-period set of parameters.
-::testing::AssertionResult AnswerAll(Terminal& t, const std::vector<std::string>& answers = {"5", "3", "16", "7"}) {
-    const char* const next[] = {"c (>0):", "m (>1):", "R0 (>=0):"};
-    for (std::size_t i = 0; i < answers.size(); ++i) {
-        t.Send(answers[i] + "\r");
-        if (i < 3)
-            if (auto shown = t.WaitForRow(int(i) + 4, next[i]); !shown) return shown;
-    }
-    return ::testing::AssertionSuccess();
-}
-
-// The examination waits for a key with the cursor two rows under the verdict.
-bool WaitingAfterVerdict(const Terminal& t) {
-    int verdict = t.FindRow(kVerdictLead);
-    return verdict > 0 && t.Cursor() == Position{verdict + 2, 1} && t.FindRow(kContinue) == 0;
-}
-
-// After the last answer: on to the continue prompt, pressing a key at the
-// wait before the examination when there is one. `row` is the prompt's row.
-::testing::AssertionResult ReachContinuePrompt(Terminal& t, int& row) {
-    auto reached = t.WaitUntil([&] { return t.FindRow(kContinue) > 0 || WaitingAfterVerdict(t); },
-                               "the continue prompt or the wait before the examination");
-    if (!reached) return reached;
-    if (t.FindRow(kContinue) == 0) {
-        t.Send(" ");
-        if (auto shown = t.WaitForScreenContaining(kContinue); !shown) return shown;
-    }
+// A whole first pass up to the continue prompt; `row` is the prompt's row.
+::testing::AssertionResult FirstPassToContinue(Terminal& t, int& row) {
+    if (auto reached = AtContinuePrompt(t); !reached) return reached;
     row = t.FindRow(kContinue);
     return ::testing::AssertionSuccess();
-}
-
-// A whole first pass up to the continue prompt.
-::testing::AssertionResult FirstPassToContinue(Terminal& t, int& row) {
-    if (auto ready = AtFirstPrompt(t); !ready) return ready;
-    if (auto answered = AnswerAll(t); !answered) return answered;
-    return ReachContinuePrompt(t, row);
 }
 
 ::testing::AssertionResult NoAlternateScreen(const std::string& output) {
@@ -105,7 +61,7 @@ TEST(ParameterScreen, RunsWithTheTerminalInRawMode) {
 TEST(ParameterScreen, AnswersAreEchoedAfterTheirPromptsOneRowEach) {
     Terminal t;
     ASSERT_TRUE(AtFirstPrompt(t));
-    ASSERT_TRUE(AnswerAll(t, {"5", "3", "16"}));
+    ASSERT_TRUE(AnswerPrompts(t, {"5", "3", "16"}));
     ASSERT_TRUE(t.WaitForCursor(6, 10));
     EXPECT_EQ(t.Row(3), "b (>0):5");
     EXPECT_EQ(t.Row(4), "c (>0):3");
@@ -130,7 +86,7 @@ TEST_P(RejectedAnswerTest, RepeatsThePromptOnTheNextRow) {
     const RejectedAnswer& c = GetParam();
     Terminal t;
     ASSERT_TRUE(AtFirstPrompt(t));
-    ASSERT_TRUE(AnswerAll(t, c.before));
+    ASSERT_TRUE(AnswerPrompts(t, c.before));
     int row = 3 + int(c.before.size());
     ASSERT_TRUE(t.WaitForRow(row, c.prompt));
     t.Send(c.typed + "\r");
@@ -169,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(Forms, AcceptedAnswerTest,
 TEST(ParameterScreen, ZeroStartValueIsAccepted) {
     Terminal t;
     ASSERT_TRUE(AtFirstPrompt(t));
-    ASSERT_TRUE(AnswerAll(t, {"5", "3", "16", "0"}));
+    ASSERT_TRUE(AnswerPrompts(t, {"5", "3", "16", "0"}));
     ASSERT_TRUE(t.WaitUntil([&] { return t.FindRow(kContinue) > 0 || t.FindRow(kVerdictLead) > 0; },
                             "the verdict or the continue prompt"));
     EXPECT_EQ(t.Row(6), "R0 (>=0):0");
@@ -376,7 +332,7 @@ TEST(ContinuePrompt, FillsItsRowCentredAndLeavesAnEmptyRowBelow) {
     int row = 0;
     ASSERT_TRUE(FirstPassToContinue(t, row));
     ASSERT_TRUE(t.WaitForCursor(row + 2, 1));
-    EXPECT_EQ(t.Row(row, false), kContinueRow);
+    EXPECT_EQ(t.Row(row, false), kContinueRowWhole);
     EXPECT_EQ(t.Cell(row, 29), " ");
     EXPECT_EQ(t.Cell(row, 30), "F");
     EXPECT_EQ(t.Cell(row, 50), ")");
@@ -424,7 +380,7 @@ TEST(ContinuePrompt, EscEndsWithTheScreenAndTerminalAsTheyWere) {
     ASSERT_TRUE(t.WaitForExit());
     EXPECT_TRUE(e2e::ExitedWith(t.Exit(), 0));
     EXPECT_TRUE(e2e::SameModes(t.ModesAtStart(), t.Modes()));
-    EXPECT_EQ(t.Row(row, false), kContinueRow);
+    EXPECT_EQ(t.Row(row, false), kContinueRowWhole);
     EXPECT_EQ(before.substr(before.find('\n')), t.Screen().substr(t.Screen().find('\n')))
         << "the screen changed at exit";
     EXPECT_EQ(t.PenForeground(), e2e::kDefaultColour);
@@ -432,58 +388,6 @@ TEST(ContinuePrompt, EscEndsWithTheScreenAndTerminalAsTheyWere) {
     EXPECT_TRUE(NoAlternateScreen(t.Output()));
     EXPECT_TRUE(OnlyLayoutControlBytes(t.Output()));
 }
-
-struct InterruptCase {
-    const char* name;
-    ::testing::AssertionResult (*reach)(Terminal&);
-};
-
-void PrintTo(const InterruptCase& c, std::ostream* os) { *os << c.name; }
-
-::testing::AssertionResult ReachMidLine(Terminal& t) {
-    if (auto ready = AtFirstPrompt(t); !ready) return ready;
-    t.Send("12");
-    return t.WaitForRow(3, "b (>0):12");
-}
-
-::testing::AssertionResult ReachContinue(Terminal& t) {
-    int row = 0;
-    return FirstPassToContinue(t, row);
-}
-
-class CtrlCTest : public ::testing::TestWithParam<InterruptCase> {};
-
-TEST_P(CtrlCTest, EndsAtOnceWithStatus130AndTheModesRestored) {
-    Terminal t;
-    ASSERT_TRUE(GetParam().reach(t));
-    t.Send(keys::kCtrlC);
-    ASSERT_TRUE(t.WaitForExit());
-    EXPECT_TRUE(e2e::ExitedWith(t.Exit(), 130));
-    EXPECT_TRUE(e2e::SameModes(t.ModesAtStart(), t.Modes()));
-    EXPECT_EQ(t.PenForeground(), e2e::kDefaultColour);
-    EXPECT_EQ(t.PenBackground(), e2e::kDefaultColour);
-}
-
-INSTANTIATE_TEST_SUITE_P(Waits, CtrlCTest,
-                         ::testing::Values(InterruptCase{"AtFirstPrompt", AtFirstPrompt},
-                                           InterruptCase{"MidLine", ReachMidLine},
-                                           InterruptCase{"AtContinuePrompt", ReachContinue}),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-class SignalTest : public ::testing::TestWithParam<int> {};
-
-TEST_P(SignalTest, EndsWith128PlusTheSignalAndTheModesRestored) {
-    Terminal t;
-    ASSERT_TRUE(ReachMidLine(t));
-    t.Signal(GetParam());
-    ASSERT_TRUE(t.WaitForExit());
-    EXPECT_TRUE(e2e::ExitedWith(t.Exit(), 128 + GetParam()));
-    EXPECT_TRUE(e2e::SameModes(t.ModesAtStart(), t.Modes()));
-    EXPECT_EQ(t.PenForeground(), e2e::kDefaultColour);
-}
-
-INSTANTIATE_TEST_SUITE_P(Signals, SignalTest, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
-                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
 
 class LocaleTest : public ::testing::TestWithParam<std::pair<const char*, const char*>> {};
 

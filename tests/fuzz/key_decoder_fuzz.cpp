@@ -2,8 +2,9 @@
 // the keyboard drives it, with the bytes arriving in pieces.
 //
 // Input: one byte of settings (low three bits all set: a single-byte
-// terminal codeset, else UTF-8), one byte seeding how the stream is cut
-// into reads and where the Esc wait runs out, then the stream itself.
+// terminal codeset, else UTF-8; bit 3: a cursor position reply is awaited),
+// one byte seeding how the stream is cut into reads and where the Esc wait
+// runs out, then the stream itself.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -18,7 +19,8 @@
 
 namespace {
 
-// The longest a key may stay pending: the decoder's bound on a CSI.
+// The longest a key may stay pending: the decoder's bound on a CSI or a
+// command string.
 constexpr std::size_t kLongestPending = 64;
 
 // Picks the terminal codeset only when it changes: building it is slow.
@@ -38,12 +40,34 @@ struct Cuts {
     }
 };
 
+bool positionAwaited = false;
+
 // Decodes from a copy of exactly the waiting bytes, so that a read past
 // them is caught by the address sanitizer.
 keys::Decoded DecodeExact(std::string_view waiting, bool complete) {
     std::unique_ptr<char[]> copy(new char[waiting.size()]);
     std::memcpy(copy.get(), waiting.data(), waiting.size());
-    return keys::Decode(std::string_view(copy.get(), waiting.size()), complete);
+    keys::Decoded key = keys::Decode(std::string_view(copy.get(), waiting.size()), complete, positionAwaited);
+    if (!key.text.empty()) {
+        property::Require(key.text.data() >= copy.get() + 2 &&
+                              key.text.data() + key.text.size() <= copy.get() + key.length,
+                          "a reply's text lies inside the bytes it consumed");
+        key.text = {};
+    }
+    return key;
+}
+
+// A reply is no key: it has no code, and a position only while one is awaited.
+bool ReplyHonest(const keys::Decoded& key) {
+    switch (key.kind) {
+    case keys::Kind::StringReply:
+    case keys::Kind::Attributes:
+        return key.code == 0;
+    case keys::Kind::Position:
+        return key.code == 0 && positionAwaited && key.row > 0 && key.column > 0;
+    default:
+        return key.text.empty() && key.row == 0 && key.column == 0;
+    }
 }
 
 // A control code may only come from the byte that is that code, or from
@@ -78,6 +102,7 @@ keys::Decoded CheckedDecode(std::string_view waiting, bool complete) {
                       "no character has code 0, which announces a key without one");
     property::Require(ControlCodeHonest(waiting, key), "a control code comes only from its own byte");
     property::Require(TextStaysText(waiting, key), "bytes above ASCII never decode to ASCII");
+    property::Require(ReplyHonest(key), "a reply is never a key, a position only while awaited");
     if (!complete) {
         keys::Decoded again = DecodeExact(waiting, true);
         property::Require(again.kind == key.kind && again.code == key.code && again.length == key.length,
@@ -91,6 +116,7 @@ keys::Decoded CheckedDecode(std::string_view waiting, bool complete) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 2) return 0;
     UseCodeset((data[0] & 7) == 7);
+    positionAwaited = (data[0] & 8) != 0;
     Cuts cuts{data[1] * 2654435761u};
     std::string_view stream(reinterpret_cast<const char*>(data + 2), size - 2);
 

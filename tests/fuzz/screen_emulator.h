@@ -1,6 +1,6 @@
 // A small model of the terminal the console draws on: cells, cursor,
-// scrolling, deferred wrap, and the few control sequences the console
-// sends. It is strict: any byte the console never sends on purpose (a
+// scrolling, deferred wrap, resizing as xterm does (no reflow), and the few
+// control sequences the console sends, queries answered. It is strict: any byte the console never sends on purpose (a
 // control byte, an unknown sequence, broken UTF-8) breaks a property, since
 // it would mean that input bytes reached the terminal.
 #pragma once
@@ -26,6 +26,10 @@ struct Screen {
     bool wrapPending = false;  // a character stands in the last column
     long scrolls = 0;
     std::string partial;  // an escape sequence or character cut by a flush
+    // Queries seen, in order: 'n' a cursor position query, 'c' a device
+    // attributes query; and the replies a terminal would send to them.
+    std::string queries;
+    std::vector<std::string> replies;
 };
 
 // The bytes of one glyph (at most four) packed into a number.
@@ -71,6 +75,23 @@ inline void Draw(Screen& screen, std::string_view glyph) {
     else ++screen.column;
 }
 
+// A new window size, as xterm takes it: the cells keep their places, cut
+// or padded; a cursor below the new last row takes the rows above it
+// along, so that it stays on the screen.
+inline void Resize(Screen& screen, int columns, int rows) {
+    std::vector<std::uint32_t> cells(static_cast<std::size_t>(columns * rows), 0);
+    int shift = std::max(0, screen.row - rows);
+    for (int row = 1; row <= rows && row + shift <= screen.rows; ++row)
+        for (int column = 1; column <= std::min(columns, screen.columns); ++column)
+            cells[static_cast<std::size_t>((row - 1) * columns + (column - 1))] = Cell(screen, row + shift, column);
+    screen.cells = std::move(cells);
+    screen.columns = columns;
+    screen.rows = rows;
+    screen.row -= shift;
+    screen.column = std::min(screen.column, columns);
+    screen.wrapPending = false;
+}
+
 // The numeric parameters of a control sequence; missing ones are 0.
 inline std::vector<int> Parameters(std::string_view text) {
     std::vector<int> values(1, 0);
@@ -95,10 +116,21 @@ inline void Sequence(Screen& screen, std::string_view parameters, char final) {
         screen.column = std::clamp(values.size() > 1 ? values[1] : 1, 1, screen.columns);
         break;
     case 'J':
-        property::Require(first == 2, "only whole-screen erases are sent");
-        std::fill(screen.cells.begin(), screen.cells.end(), 0);
+        property::Require(first == 2 || first == 0, "only whole-screen and erase-below are sent");
+        std::fill(screen.cells.begin() + (first == 2 ? 0 : (screen.row - 1) * screen.columns + screen.column - 1),
+                  screen.cells.end(), 0);
         break;
     case 'm': break;
+    case 'n':
+        property::Require(first == 6, "only the cursor position is asked for");
+        screen.queries += 'n';
+        screen.replies.push_back("\x1b[" + std::to_string(screen.row) + ";" + std::to_string(screen.column) + "R");
+        break;
+    case 'c':
+        property::Require(first == 0, "only primary device attributes are asked for");
+        screen.queries += 'c';
+        screen.replies.push_back("\x1b[?1;2c");
+        break;
     default: property::Require(false, "only known control sequences are sent");
     }
 }

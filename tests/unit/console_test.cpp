@@ -11,6 +11,7 @@
 #include "screen/keyboard.h"
 #include "screen/line_input.h"
 #include "screen/toolkit.h"
+#include "screen/window.h"
 
 namespace {
 
@@ -26,12 +27,15 @@ void Capture(std::string_view bytes) {
 
 // A pause in the typing, long enough to end an Esc.
 constexpr char kPause = '\xFF';
+// The window changes size here.
+constexpr char kResize = '\xFE';
 
 // Hands out the scripted keys one byte a call, so sequences span reads.
 int Script(unsigned char* buffer, int, int) {
     if (typedNext == typed.size()) return 0;  // the test never runs out
     char next = typed[typedNext++];
-    if (next == kPause) return 0;
+    if (next == kPause) return keyboard::kTimedOut;
+    if (next == kResize) return keyboard::kResized;
     buffer[0] = static_cast<unsigned char>(next);
     return 1;
 }
@@ -40,7 +44,7 @@ class ConsoleTest : public ::testing::Test {
 protected:
     void SetUp() override {
         codepage::UseCodeset("UTF-8");
-        console::Start({80, 25}, true, Capture);
+        console::Start({80, 25}, console::Output::Terminal, Capture);
         keyboard::Start(Script);
         sent.clear();
         flushes.clear();
@@ -233,6 +237,83 @@ TEST_F(ConsoleTest, TokensFromTypedLines) {
     EXPECT_EQ(lineinput::ReadIntToken(), 12);  // the empty line only waits for more
     lineinput::FinishLine();
     EXPECT_EQ(lineinput::ReadIntToken(), 7);  // 34 went with the rest of its line
+}
+
+// ---- Terminal replies among the keys ----
+
+const std::string kFence = "\x1b[?1;2c";
+
+// Keys typed before, between and after the replies are all kept, in order.
+TEST_F(ConsoleTest, KeysAroundRepliesAreKeptInOrder) {
+    Type("12\x1b]11;rgb:ffff/ffff/ffff\x1b\\3" + kFence + "4\r");
+    keyboard::ExpectReplies(false);
+    keyboard::AwaitReplies(100);
+    EXPECT_TRUE(keyboard::LastReplies().fenced);
+    EXPECT_EQ(keyboard::LastReplies().text, "11;rgb:ffff/ffff/ffff");
+    EXPECT_EQ(Flushed(), "") << "nothing is echoed while replies are awaited";
+    EXPECT_EQ(lineinput::ReadLine(), "1234");
+}
+
+// Replies that come after the wait gave up arrive among typed keys; none
+// of their bytes is typed.
+TEST_F(ConsoleTest, LateRepliesNeverBecomeTypedCharacters) {
+    keyboard::ExpectReplies(true);
+    keyboard::AwaitReplies(100);  // the script is empty: the wait runs out
+    EXPECT_FALSE(keyboard::LastReplies().fenced);
+    EXPECT_FALSE(keyboard::LastReplies().position);
+    Type("1\x1b[5;9R2" + kFence + "3\x1b]11;rgb:0/0/0\a4\r");
+    EXPECT_EQ(lineinput::ReadLine(), "1234");
+}
+
+// Once the position came, the same shape is Ctrl+F3 again.
+TEST_F(ConsoleTest, PositionShapeIsAKeyOnceThePositionCame) {
+    Type("\x1b[3;4R");
+    keyboard::ExpectReplies(true);
+    keyboard::AwaitReplies(100);
+    ASSERT_TRUE(keyboard::LastReplies().position);
+    EXPECT_EQ(*keyboard::LastReplies().position, std::make_pair(3, 4));
+    Type("\x1b[1;5R");
+    EXPECT_EQ(keyboard::GetKey(), 0);
+    EXPECT_EQ(keyboard::GetKey(), 96);
+}
+
+void FollowTo60Columns() { window::Follow({60, 25}, true); }
+
+// After a resize the line is drawn again from a fresh row, after its
+// prompt, and the cursor goes back to the edit position.
+TEST_F(ConsoleTest, ResizeRedrawsTheLineFromAFreshRow) {
+    keyboard::Start(Script, FollowTo60Columns);
+    console::WriteText("b (>0):", 0);
+    Type(std::string("12345\x1b[D\x1b[D") + kResize + "\x1b[1;11R" + kFence + "9\r");
+    EXPECT_EQ(lineinput::ReadLine(), "12395");
+    EXPECT_EQ(console::ScreenSize().columns, 60);
+    EXPECT_EQ(Flushed(), "\x1b[37mb (>0):12345\b\b\x1b[6n\x1b[c\r\n\x1b[Jb (>0):12345\b\b9\r\n");
+}
+
+// Enter from inside a line that goes on to later rows ends below all of it.
+TEST_F(ConsoleTest, EnterOnALongLineEndsBelowIt) {
+    console::WriteText("b (>0):", 0);
+    Type(std::string(150, '1') + "\x1b[H\r");
+    EXPECT_EQ(lineinput::ReadLine(), std::string(150, '1'));
+    EXPECT_EQ(console::CursorRow(), 3);
+    EXPECT_EQ(console::CursorColumn(), 1);
+}
+
+// On a line within one row Enter sends what it always sent.
+TEST_F(ConsoleTest, EnterInsideAShortLineSendsOnlyTheLineEnd) {
+    Type("123\x1b[D\x1b[D\r");
+    EXPECT_EQ(lineinput::ReadLine(), "123");
+    EXPECT_EQ(Flushed(), "\x1b[37m123\b\b\r\n");
+}
+
+// Files and pipes get LF line ends and no padding after the continue prompt.
+TEST_F(ConsoleTest, TextOutputForFilesAndPipes) {
+    console::Start({80, 25}, console::Output::Text, Capture);
+    console::WriteText("\r\n", 0);
+    console::WriteText(toolkit::Centre("Folytassuk? (.../Esc)", 80), 0);
+    console::EndLine();
+    console::Close();
+    EXPECT_EQ(sent, "\n" + std::string(29, ' ') + "Folytassuk? (.../Esc)\n\n");
 }
 
 }  // namespace

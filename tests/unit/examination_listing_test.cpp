@@ -38,7 +38,7 @@ std::vector<std::string> Examine(int b, int c, int m, int r0, int columns = 80) 
     captured.clear();
     keyGiven = false;
     codepage::UseCodeset("UTF-8");
-    console::Start({columns, 25}, false, Capture);
+    console::Start({columns, 25}, console::Output::PlainTerminal, Capture);
     keyboard::Start(OneKey);
     generator::State = {static_cast<std::int16_t>(b), static_cast<std::int16_t>(c),
                         static_cast<std::int16_t>(m), static_cast<std::int16_t>(r0), 0};

@@ -68,7 +68,7 @@ void Capture(std::string_view bytes) { written += bytes; }
 std::string VerdictRow(int b, int c, int m) {
     written.clear();
     codepage::UseCodeset("UTF-8");
-    console::Start({80, 25}, false, Capture);
+    console::Start({80, 25}, console::Output::PlainTerminal, Capture);
     generator::State = {static_cast<std::int16_t>(b), static_cast<std::int16_t>(c),
                         static_cast<std::int16_t>(m), 0, 0};
     generator::WriteVerdict();

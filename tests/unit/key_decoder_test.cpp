@@ -62,6 +62,7 @@ TEST_F(KeyDecoderTest, SequencesFromRealTerminals) {
         {"invalid UTF-8 vanishes byte by byte", "\xC3(\xFF\x80q", "c40 c113"},
         {"NUL is Ctrl-@, a key without a character", std::string("\0", 1), "x3"},
         {"a stray byte breaks a sequence off", "\x1b[1\x01" "b", "c1 c98"},
+        {"a Linux console F-key broken off keeps the next sequence", "\x1b[[\x1b[A", "x72"},
     };
     for (const Case& c : cases) EXPECT_EQ(Keys(c.bytes), c.keys) << c.what;
 }
@@ -88,6 +89,58 @@ TEST_F(KeyDecoderTest, OverlongSequenceIsConsumedNotLeaked) {
     keys::Decoded key = keys::Decode(garbage, false);
     EXPECT_EQ(key.kind, Kind::Ignored);
     EXPECT_GT(key.length, 60u);
+}
+
+struct ReplyCase {
+    const char* what;
+    std::string bytes;
+    bool positionAwaited;
+    Kind kind;
+    std::size_t length;
+    std::string text;  // StringReply
+    int row = 0, column = 0;  // Position
+};
+
+// Terminal replies share the input with the keys: each is consumed whole
+// as what it is, and none of its bytes is ever a key.
+TEST_F(KeyDecoderTest, RepliesAreTakenWholeAndNeverAsKeys) {
+    const std::string st = "\x1b\\";
+    const std::vector<ReplyCase> cases = {
+        {"colour reply ended by BEL", "\x1b]11;rgb:ffff/ffff/ffff\a5", false, Kind::StringReply, 24, "11;rgb:ffff/ffff/ffff"},
+        {"colour reply ended by ESC \\", "\x1b]11;rgb:0/0/0" + st + "5", false, Kind::StringReply, 16, "11;rgb:0/0/0"},
+        {"device attributes", "\x1b[?62;1;4c5", false, Kind::Attributes, 10, ""},
+        {"position while awaited", "\x1b[12;40R5", true, Kind::Position, 8, "", 12, 40},
+        {"position without a column is no position", "\x1b[12R", true, Kind::Ignored, 5, ""},
+        {"string broken off by a typed Enter", "\x1b]11;rgb:ff\r", false, Kind::Ignored, 11, ""},
+        {"string broken off by the next sequence", "\x1b]11;\x1b[A", false, Kind::Ignored, 5, ""},
+        {"overlong string", "\x1b]" + std::string(100, 'x'), false, Kind::Ignored, 64, ""},
+    };
+    for (const ReplyCase& c : cases) {
+        keys::Decoded key = keys::Decode(c.bytes, false, c.positionAwaited);
+        EXPECT_EQ(key.kind, c.kind) << c.what;
+        EXPECT_EQ(key.length, c.length) << c.what;
+        EXPECT_EQ(std::string(key.text), c.text) << c.what;
+        EXPECT_EQ(key.row, c.row) << c.what;
+        EXPECT_EQ(key.column, c.column) << c.what;
+    }
+}
+
+// The same bytes as a position reply are Ctrl+F3 when none is awaited.
+TEST_F(KeyDecoderTest, PositionShapeIsAKeyWhenNoneIsAwaited) {
+    EXPECT_EQ(Keys("\x1b[1;5R"), "x96");
+    keys::Decoded key = keys::Decode("\x1b[1;5R", true, true);
+    EXPECT_EQ(key.kind, Kind::Position);
+    EXPECT_EQ(key.row, 1);
+    EXPECT_EQ(key.column, 5);
+}
+
+TEST_F(KeyDecoderTest, UnendedStringWaitsThenIsDropped) {
+    for (std::string_view partial : {"\x1b]", "\x1b]11;rgb:ff", "\x1b]11;rgb:ff\x1b"}) {
+        EXPECT_EQ(keys::Decode(partial, false).kind, Kind::Pending) << partial.size();
+        keys::Decoded key = keys::Decode(partial, true);
+        EXPECT_EQ(key.kind, Kind::Ignored) << partial.size();
+        EXPECT_EQ(key.length, partial.size());
+    }
 }
 
 TEST_F(KeyDecoderTest, SingleByteTerminalEncoding) {

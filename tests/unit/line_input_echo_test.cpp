@@ -33,7 +33,7 @@ TEST(LineInputEcho, TypedControlCharacterMovesTheCursor) {
     codepage::UseCodeset("UTF-8");
     for (char control = 1; control < 32; ++control) {
         if (IsEditingKey(control)) continue;
-        console::Start({80, 25}, true, nullptr);
+        console::Start({80, 25}, console::Output::Terminal, nullptr);
         keyboard::Start(TypeKeys);
         keys = std::string("a") + control + "b\r";
         nextKey = 0;
