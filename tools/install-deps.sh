@@ -1,7 +1,7 @@
 # Installs the Debian packages a task needs, only when some are missing.
 # Sourced by run.sh and test.sh: install_deps build [test] [fuzz] [bench]
 install_deps() {
-    local wanted=(cmake g++ make pkg-config)
+    local wanted=(cmake g++ make pkg-config libpari-dev gettext)
     for need in "$@"; do
         case $need in
             test) wanted+=(libgtest-dev libvterm-dev clang libclang-rt-dev valgrind) ;;
