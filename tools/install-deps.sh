@@ -4,7 +4,7 @@ install_deps() {
     local wanted=(cmake g++ make pkg-config libpari-dev gettext)
     for need in "$@"; do
         case $need in
-            test) wanted+=(libgtest-dev libvterm-dev clang libclang-rt-dev valgrind) ;;
+            test) wanted+=(libgtest-dev libvterm-dev clang libclang-rt-dev valgrind locales man-db groff-base) ;;
             bench) wanted+=(valgrind strace) ;;
         esac
     done

@@ -82,18 +82,18 @@ void AddVerdict(Rows& rows, const lcg::AnalysisRequest& request, const lcg::Anal
                 rows.Add(_("  gcd(C, M) = 1"), YesOr(condition.met, Format(_("gcd(C, M) = %s"), witness.c_str())));
                 break;
             case lcg::ConditionName::kPrimesOfMDivideBMinus1:
-                rows.Add(_("  every prime factor of M divides B - 1"),
+                rows.Add(_("  p | B - 1 for all p | M"),
                          YesOr(condition.met, Format(_("%s does not divide B - 1"), witness.c_str())));
                 break;
             case lcg::ConditionName::kFourDividesBMinus1:
-                rows.Add(_("  4 divides B - 1 if 4 divides M"),
+                rows.Add(_("  4 | B - 1 if 4 | M"),
                          condition.applies ? YesOr(condition.met, Format(_("B - 1 = %s mod 4"), witness.c_str()))
                                            : std::string(_("yes: 4 does not divide M")));
                 break;
         }
     }
     if (!v.multiplicative) return;
-    rows.Add(_("Largest period, lambda(M)"), WithPowerOfTwo(v.carmichael));
+    rows.Add(_("Carmichael lambda(M)"), WithPowerOfTwo(v.carmichael));
     std::string reaches = _("yes");
     if (!v.multiplierOrder)
         reaches = Format(_("no: gcd(B, M) = %s"), v.gcdOfBAndM.ToDecimal().c_str());
@@ -105,7 +105,7 @@ void AddVerdict(Rows& rows, const lcg::AnalysisRequest& request, const lcg::Anal
 void AddRun(Rows& rows, const lcg::RunFacts& run) {
     rows.Add(_("Tail (mu)"), WithPowerOfTwo(run.tail));
     rows.Add(_("Period (lambda)"), WithPowerOfTwo(run.period));
-    rows.Add(_("Steps to the first repeat (mu + lambda)"), WithPowerOfTwo(run.steps));
+    rows.Add(_("Steps to first repeat"), WithPowerOfTwo(run.steps));
 }
 
 void AddCycles(Rows& rows, const lcg::CycleStructure& s) {

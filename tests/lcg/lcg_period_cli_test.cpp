@@ -104,21 +104,21 @@ TEST(HumanReportTest, TheExampleOfTheInteractiveProgram) {
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.out,
-              "B:                                        5\n"
-              "C:                                        3\n"
-              "M:                                        16 (2^4)\n"
-              "X0:                                       7\n"
-              "Factors of M:                             2^4\n"
-              "Full period:                              yes\n"
-              "  gcd(C, M) = 1:                          yes\n"
-              "  every prime factor of M divides B - 1:  yes\n"
-              "  4 divides B - 1 if 4 divides M:         yes\n"
-              "Tail (mu):                                0\n"
-              "Period (lambda):                          16 (2^4)\n"
-              "Steps to the first repeat (mu + lambda):  16 (2^4)\n"
-              "Cycles:                                   1 cycle of length 16 (2^4)\n"
-              "Number of cycles:                         1\n"
-              "Longest cycle:                            16 (2^4)\n");
+              "B:                          5\n"
+              "C:                          3\n"
+              "M:                          16 (2^4)\n"
+              "X0:                         7\n"
+              "Factors of M:               2^4\n"
+              "Full period:                yes\n"
+              "  gcd(C, M) = 1:            yes\n"
+              "  p | B - 1 for all p | M:  yes\n"
+              "  4 | B - 1 if 4 | M:       yes\n"
+              "Tail (mu):                  0\n"
+              "Period (lambda):            16 (2^4)\n"
+              "Steps to first repeat:      16 (2^4)\n"
+              "Cycles:                     1 cycle of length 16 (2^4)\n"
+              "Number of cycles:           1\n"
+              "Longest cycle:              16 (2^4)\n");
 }
 
 // The column where the value of each "label: value" row starts.
@@ -148,11 +148,11 @@ struct Aligned {
 const Aligned kAligned[] = {
     {"failed_conditions", {"--cycles", "3", "4", "12", "5"}, kEnglish,
      {{"  gcd(C, M) = 1", "no: gcd(C, M) = 4"},
-      {"  every prime factor of M divides B - 1", "no: 3 does not divide B - 1"},
-      {"  4 divides B - 1 if 4 divides M", "no: B - 1 = 2 mod 4"}}},
+      {"  p | B - 1 for all p | M", "no: 3 does not divide B - 1"},
+      {"  4 | B - 1 if 4 | M", "no: B - 1 = 2 mod 4"}}},
     {"multiplicative", {"65539", "0", "2^31", "1"}, kEnglish,
      {{"Full period", "no: C = 0 mod M, so 0 is a fixed point"},
-      {"Largest period, lambda(M)", "536870912 (2^29)"},
+      {"Carmichael lambda(M)", "536870912 (2^29)"},
       {"B reaches lambda(M)", "yes"},
       {"Period (lambda)", "536870912 (2^29)"}}},
     {"not_a_unit", {"6", "0", "100"}, kEnglish, {{"B reaches lambda(M)", "no: gcd(B, M) = 2"}}},
@@ -164,7 +164,7 @@ const Aligned kAligned[] = {
      {{"X0", "9, M or more: step 0 only, it never comes back"},
       {"Tail (mu)", "2"},
       {"Period (lambda)", "1"},
-      {"Steps to the first repeat (mu + lambda)", "3"}}},
+      {"Steps to first repeat", "3"}}},
     {"reduced_parameters", {"2^128", "17", "16"}, kEnglish,
      {{"B", "340282366920938463463374607431768211456 (2^128), taken mod M: 0"}, {"C", "17, taken mod M: 1"}}},
     {"modulus_one", {"5", "3", "1"}, kEnglish,
@@ -453,8 +453,8 @@ bool RealLocaleTest::missing_ = false;
 TEST_F(RealLocaleTest, HungarianUtf8Locale) {
     ASSERT_FALSE(missing_) << "localedef could not build hu_HU (install the locales package)";
     const Result result = RunProgram({"2", "1", "8", "0"}, "", {"LANG=hu_HU.UTF-8", "LOCPATH=" + directory_});
-    EXPECT_NE(result.out.find("Periódushossz:                             1\n"), std::string::npos) << result.out;
-    EXPECT_NE(result.out.find("Aperiodikus szakasz hossza:                4\n"), std::string::npos);
+    EXPECT_NE(result.out.find("Periódushossz:                1\n"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("Aperiodikus szakasz hossza:   4\n"), std::string::npos);
 }
 
 TEST_F(RealLocaleTest, Latin2LocaleGetsLatin2TextAndUtf8Json) {
