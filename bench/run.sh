@@ -10,7 +10,7 @@ install_deps build bench
 build=build-bench
 jobs=$(nproc)
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$build" -j "$jobs" --target tavelmirdon >/dev/null
+cmake --build "$build" -j "$jobs" --target tavelmirdon lcg-period >/dev/null
 cmake -S bench -B "$build/tools" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build/tools" -j "$jobs" >/dev/null
 
@@ -19,5 +19,9 @@ echo "Machine: ${model:-unknown}, $(nproc) cores, Linux $(uname -r)"
 echo "Load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo
 "$build/tools/tavelmirdon_bench" "$build/tavelmirdon" "$build/tools/one_line" "${1:-15}"
+echo
+echo "lcg-period, against PARI/GP $(gp --version-short):"
+echo
+"$build/tools/lcg_period_bench" "$build/lcg-period" "$(command -v gp)"
 echo
 echo "Load average after: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -9,12 +9,13 @@ Analysis Analyse(const AnalysisRequest& request) {
 
 Analysis Analyse(const AnalysisRequest& request, const ModulusFactors& factors) {
     const Generator& g = request.generator;
-    Analysis analysis{factors, Judge(g, factors), std::nullopt, std::nullopt, {}};
+    const std::vector<PrimePowerGenerator> parts = Localise(g, factors);
+    Analysis analysis{factors, Judge(g, factors, parts), std::nullopt, std::nullopt, {}};
     if (request.x0) {
-        analysis.run = RunFromStart(g, factors, *request.x0);
+        analysis.run = RunFromStart(g, parts, *request.x0);
         analysis.values = RunValues(g, *request.x0, request.values);
     }
-    if (!request.x0 || request.cycles) analysis.cycles = Cycles(g, factors);
+    if (!request.x0 || request.cycles) analysis.cycles = Cycles(parts);
     return analysis;
 }
 

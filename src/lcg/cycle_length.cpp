@@ -25,28 +25,43 @@ u128 Apply(const Modulus& modulus, const AffineMap& map, u128 x) {
     return modulus.Add(modulus.Mul(map.multiplier, x), map.increment);
 }
 
-Natural CycleLength(const Modulus& modulus, const AffineMap& map, u128 x, const Factorisation& multiple) {
-    Natural length(1);
-    for (std::size_t i = 0; i < multiple.size(); ++i) {
-        // T = map^(N / r^a): every other prime power of N applied in turn.
+namespace {
+
+// map raised to every prime power of multiple[first, last).
+AffineMap PowerByPrimes(const Modulus& modulus, AffineMap map, const Factorisation& multiple, std::size_t first,
+                        std::size_t last) {
+    for (std::size_t i = first; i < last; ++i)
+        for (unsigned k = 0; k < multiple[i].exponent; ++k) map = Power(modulus, map, multiple[i].prime);
+    return map;
+}
+
+// The cycle length of x, known to divide the product of multiple[first,
+// last), as the product of its parts on the two halves of those primes.
+Natural CycleLengthWithin(const Modulus& modulus, const AffineMap& map, u128 x, const Factorisation& multiple,
+                          std::size_t first, std::size_t last) {
+    if (last - first == 1) {
+        const u128 r = multiple[first].prime;
         AffineMap t = map;
-        for (std::size_t j = 0; j < multiple.size(); ++j) {
-            if (j == i) continue;
-            for (unsigned k = 0; k < multiple[j].exponent; ++k) t = Power(modulus, t, multiple[j].prime);
-        }
-        const u128 r = multiple[i].prime;
-        unsigned found = 0;
-        while (Apply(modulus, t, x) != x) {
-            if (found == multiple[i].exponent) throw std::logic_error("cycle length does not divide the multiple");
+        Natural length(1);
+        for (unsigned found = 0; Apply(modulus, t, x) != x; ++found) {
+            if (found == multiple[first].exponent) throw std::logic_error("cycle length does not divide the multiple");
             t = Power(modulus, t, r);
-            ++found;
+            length *= Natural(r);
         }
-        for (unsigned k = 0; k < found; ++k) length *= Natural(r);
+        return length;
     }
+    const std::size_t middle = first + (last - first) / 2;
+    return CycleLengthWithin(modulus, PowerByPrimes(modulus, map, multiple, middle, last), x, multiple, first, middle) *
+           CycleLengthWithin(modulus, PowerByPrimes(modulus, map, multiple, first, middle), x, multiple, middle, last);
+}
+
+}  // namespace
+
+Natural CycleLength(const Modulus& modulus, const AffineMap& map, u128 x, const Factorisation& multiple) {
+    if (!multiple.empty()) return CycleLengthWithin(modulus, map, x, multiple, 0, multiple.size());
     // The empty multiple is 1: then x must be fixed.
-    if (multiple.empty() && Apply(modulus, map, x) != x)
-        throw std::logic_error("cycle length does not divide the multiple");
-    return length;
+    if (Apply(modulus, map, x) != x) throw std::logic_error("cycle length does not divide the multiple");
+    return Natural(1);
 }
 
 }  // namespace lcg

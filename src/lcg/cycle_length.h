@@ -7,7 +7,9 @@
 // any multiple N of L with its primes, L is found prime by prime: for a
 // prime r with r^a exactly dividing N, the map T = map^(N / r^a) moves x
 // round a cycle of length r^(v_r(L)), and that exponent is the least j with
-// T^(r^j)(x) = x.
+// T^(r^j)(x) = x. The T of all primes come from one tree: the map raised to
+// the prime powers of one half of N serves every prime of the other half,
+// so the work is O(log N · log k) compositions for k primes, not O(k log N).
 #pragma once
 
 #include "lcg/factorisation.h"

@@ -20,8 +20,12 @@ std::vector<CycleCount> CombineCycles(const std::vector<CycleCount>& a, const st
 }
 
 CycleStructure Cycles(const Generator& g, const ModulusFactors& factors, std::size_t listLimit) {
+    return Cycles(Localise(g, factors), listLimit);
+}
+
+CycleStructure Cycles(const std::vector<PrimePowerGenerator>& parts, std::size_t listLimit) {
     std::vector<CycleCount> cycles{{Natural(1), Natural(1)}};
-    for (const PrimePowerGenerator& part : Localise(g, factors)) cycles = CombineCycles(cycles, PrimePowerCycles(part));
+    for (const PrimePowerGenerator& part : parts) cycles = CombineCycles(cycles, PrimePowerCycles(part));
     CycleStructure structure{};
     structure.distinctLengths = cycles.size();
     for (const CycleCount& cycle : cycles) structure.cycleCount += cycle.count;

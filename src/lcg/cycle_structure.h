@@ -30,6 +30,8 @@ struct CycleStructure {
 
 CycleStructure Cycles(const Generator& g, const ModulusFactors& factors,
                       std::size_t listLimit = kCycleListLimit);
+// The same from the generator's parts on the prime powers of M.
+CycleStructure Cycles(const std::vector<PrimePowerGenerator>& parts, std::size_t listLimit = kCycleListLimit);
 
 // The combination of two lists of cycles on coprime moduli, shortest first.
 std::vector<CycleCount> CombineCycles(const std::vector<CycleCount>& a, const std::vector<CycleCount>& b);

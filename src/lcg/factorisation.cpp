@@ -13,14 +13,23 @@ namespace {
 
 constexpr std::size_t kStackBytes = std::size_t{1} << 23;
 constexpr std::size_t kStackLimitBytes = std::size_t{1} << 30;
+constexpr ulong kFirstPrimeTable = 1 << 16;
+constexpr ulong kLargePrimeTable = 1 << 19;
+constexpr int kFactoringsBeforeGrowth = 64;
 
-// PARI's defaults and stack, without its signal handlers or threads.
+// PARI's defaults and stack, without its signal handlers or threads. The
+// prime table starts small: PARI's full set-up of primes takes longer than
+// a whole small case. Once a run has factored enough numbers to pay for
+// it, the table grows to the size gp uses, which factors a quarter faster.
 void StartPari() {
     static std::once_flag started;
     std::call_once(started, [] {
-        pari_init_opts(kStackBytes, 0, INIT_DFTm | INIT_noIMTm);
+        pari_init_opts(kStackBytes, 0, INIT_DFTm | INIT_noIMTm | INIT_noPRIMEm);
+        initprimetable(kFirstPrimeTable);
         paristack_setsize(kStackBytes, kStackLimitBytes);
     });
+    static int factorings = 0;
+    if (++factorings == kFactoringsBeforeGrowth) pari_init_primes(kLargePrimeTable);
 }
 
 u128 ToU128(GEN integer) {
@@ -31,12 +40,13 @@ u128 ToU128(GEN integer) {
     return value;
 }
 
-// The odd part, below 2^128, handed to Z_factor. A PARI error comes back
+// The odd part, below 2^128, handed to factoru below 2^64 and to Z_factor
+// above. A PARI error comes back
 // through its own long jump; only C values live in between.
 Factorisation FactoriseOdd(u128 odd) {
-    StartPari();
     Factorisation result;
     if (odd == 1) return result;
+    StartPari();
     constexpr std::size_t kMaxPrimes = 40;  // an odd number below 2^128 has at most 30 distinct primes
     PrimePower found[kMaxPrimes];
     long count = 0;
@@ -44,13 +54,22 @@ Factorisation FactoriseOdd(u128 odd) {
     const pari_sp top = avma;
     pari_CATCH(CATCH_ALL) { failed = true; }
     pari_TRY {
-        GEN n = uutoi(static_cast<ulong>(odd >> 64), static_cast<ulong>(odd));
-        GEN matrix = Z_factor(n);
-        GEN primes = gel(matrix, 1);
-        GEN exponents = gel(matrix, 2);
-        count = lg(primes) - 1;
-        for (long i = 0; i < count && i < static_cast<long>(kMaxPrimes); ++i)
-            found[i] = {ToU128(gel(primes, i + 1)), static_cast<unsigned>(itou(gel(exponents, i + 1)))};
+        if ((odd >> 64) == 0) {
+            // One word: factoru works on machine words throughout.
+            GEN pair = factoru(static_cast<ulong>(odd));
+            GEN primes = gel(pair, 1);
+            GEN exponents = gel(pair, 2);
+            count = lg(primes) - 1;
+            for (long i = 0; i < count && i < static_cast<long>(kMaxPrimes); ++i)
+                found[i] = {static_cast<ulong>(primes[i + 1]), static_cast<unsigned>(exponents[i + 1])};
+        } else {
+            GEN matrix = Z_factor(uutoi(static_cast<ulong>(odd >> 64), static_cast<ulong>(odd)));
+            GEN primes = gel(matrix, 1);
+            GEN exponents = gel(matrix, 2);
+            count = lg(primes) - 1;
+            for (long i = 0; i < count && i < static_cast<long>(kMaxPrimes); ++i)
+                found[i] = {ToU128(gel(primes, i + 1)), static_cast<unsigned>(itou(gel(exponents, i + 1)))};
+        }
     }
     pari_ENDCATCH;
     set_avma(top);

@@ -4,9 +4,10 @@
 // primes of p - 1: together they give a multiple of every cycle length mod
 // p^e, with its factorisation (see cycle_length.h).
 //
-// PARI keeps one arithmetic stack for the process. It is set up on the first
-// call and every call leaves it as it found it, so to the caller these are
-// plain functions of their argument. They are not for concurrent threads.
+// PARI keeps one arithmetic stack and a table of small primes for the
+// process. They are set up on the first call that needs them, and every
+// call leaves the stack as it found it, so to the caller these are plain
+// functions of their argument. They are not for concurrent threads.
 // PARI proves nothing about the primes it returns above 2^64: they pass the
 // Baillie-PSW test, to which no composite is known.
 #pragma once

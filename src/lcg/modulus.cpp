@@ -44,7 +44,7 @@ u128 RemainderStep(u128 r, std::uint64_t digit, u128 v) {
 }  // namespace
 
 u128 MulMod(u128 a, u128 b, u128 m) {
-    if (m <= kLow64) return (a * b) % m;
+    if (m <= kLow64) return Modulus::MulModSmall(static_cast<std::uint64_t>(a), static_cast<std::uint64_t>(b), static_cast<std::uint64_t>(m));
     const WideProduct p = MultiplyWide(a, b);  // p.high < m since a, b < m
     const int shift = std::countl_zero(static_cast<std::uint64_t>(m >> 64));
     const u128 v = m << shift;
@@ -64,6 +64,7 @@ Modulus::Modulus(const Natural& m) {
     m_ = m.Low();  // 2^128 wraps to 0
     powerOfTwo_ = m.PowerOfTwoExponent().has_value();
     mask_ = m_ - 1;  // all ones for 2^128
+    small_ = m_ != 0 && m_ <= kLow64;
 }
 
 Natural Modulus::Value() const { return m_ == 0 ? Natural::PowerOfTwo(128) : Natural(m_); }
@@ -74,22 +75,6 @@ u128 Modulus::Reduce(const Natural& x) const {
     // x = high·2^128 + low, and 2^128 mod m = (2^128 - m) mod m.
     const u128 twoTo128 = (u128{0} - m_) % m_;
     return Add(MulMod(x.High() % m_, twoTo128, m_), x.Low() % m_);
-}
-
-u128 Modulus::Add(u128 a, u128 b) const {
-    if (powerOfTwo_) return (a + b) & mask_;
-    const u128 room = m_ - a;  // a + b >= m exactly when b >= m - a
-    return b >= room ? b - room : a + b;
-}
-
-u128 Modulus::Sub(u128 a, u128 b) const {
-    if (powerOfTwo_) return (a - b) & mask_;
-    return a >= b ? a - b : a + (m_ - b);
-}
-
-u128 Modulus::Mul(u128 a, u128 b) const {
-    if (powerOfTwo_) return (a * b) & mask_;
-    return MulMod(a, b, m_);
 }
 
 }  // namespace lcg

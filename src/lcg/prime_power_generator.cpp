@@ -25,7 +25,10 @@ u128 PrimePowerResidue(const PrimePowerGenerator& g, unsigned k) {
 
 PrimePowerGenerator Localise(const ModulusPrime& prime, const Natural& b, const Natural& c) {
     Modulus modulus(PrimePowerValue(prime.prime, prime.exponent));
-    return {prime.prime, prime.exponent, modulus, modulus.Reduce(b), modulus.Reduce(c), CycleMultiple(prime)};
+    PrimePowerGenerator g{prime.prime,           prime.exponent, modulus, modulus.Reduce(b), modulus.Reduce(c),
+                          CycleMultiple(prime), std::nullopt};
+    if (!Contracts(g)) g.multiplierOrder = CycleLength(g.modulus, {g.b, 0}, modulus.Reduce(Natural(1)), g.cycleMultiple);
+    return g;
 }
 
 bool Contracts(const PrimePowerGenerator& g) { return g.b % g.prime == 0; }
@@ -44,7 +47,10 @@ unsigned Valuation(u128 x, u128 prime, unsigned exponent) {
 // next value equals the current one.
 PrimePowerRun RunFrom(const PrimePowerGenerator& g, u128 x) {
     const AffineMap map{g.b, g.c};
-    if (!Contracts(g)) return {0, CycleLength(g.modulus, map, x, g.cycleMultiple)};
+    if (!Contracts(g)) {
+        if (g.c == 0 && x % g.prime != 0) return {0, *g.multiplierOrder};  // B^n·x = x exactly when B^n = 1
+        return {0, CycleLength(g.modulus, map, x, g.cycleMultiple)};
+    }
     unsigned tail = 0;
     for (u128 next = Apply(g.modulus, map, x); next != x; next = Apply(g.modulus, map, x)) {
         if (tail == g.exponent) throw std::logic_error("contracting map without a fixed point");
@@ -85,11 +91,7 @@ std::vector<CycleCount> PrimePowerCycles(const PrimePowerGenerator& g) {
     return classes;
 }
 
-std::optional<Natural> MultiplierOrder(const PrimePowerGenerator& g) {
-    if (Contracts(g)) return std::nullopt;
-    const u128 one = g.modulus.Reduce(Natural(1));
-    return CycleLength(g.modulus, {g.b, 0}, one, g.cycleMultiple);
-}
+std::optional<Natural> MultiplierOrder(const PrimePowerGenerator& g) { return g.multiplierOrder; }
 
 Natural CarmichaelOfPrimePower(u128 prime, unsigned exponent) {
     if (prime == 2) return exponent <= 2 ? Natural(exponent) : Natural::PowerOfTwo(exponent - 2);

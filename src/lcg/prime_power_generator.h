@@ -40,8 +40,10 @@ struct PrimePowerGenerator {
     u128 b;           // B mod p^e
     u128 c;           // C mod p^e
     Factorisation cycleMultiple;  // (p - 1)·p^e, or 2^e
+    std::optional<Natural> multiplierOrder;  // the order of B mod p^e; none when p divides B
 };
 
+// The generator mod p^e, with the order of B found once for all its uses.
 PrimePowerGenerator Localise(const ModulusPrime& prime, const Natural& b, const Natural& c);
 
 bool Contracts(const PrimePowerGenerator& g);  // p divides B
@@ -51,7 +53,8 @@ struct PrimePowerRun {
     Natural period;  // divides (p - 1)·p^e
 };
 
-// The run from a residue x < p^e.
+// The run from a residue x < p^e. With C = 0 and x a unit the period is the
+// order of B.
 PrimePowerRun RunFrom(const PrimePowerGenerator& g, u128 x);
 
 // Every cycle length mod p^e with its number of cycles, shortest first.

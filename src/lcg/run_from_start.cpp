@@ -9,6 +9,10 @@
 namespace lcg {
 
 RunFacts RunFromStart(const Generator& g, const ModulusFactors& factors, const Natural& x0) {
+    return RunFromStart(g, Localise(g, factors), x0);
+}
+
+RunFacts RunFromStart(const Generator& g, const std::vector<PrimePowerGenerator>& parts, const Natural& x0) {
     const Modulus modulus(g.m);
     unsigned extra = 0;
     Natural x = x0;
@@ -18,7 +22,7 @@ RunFacts RunFromStart(const Generator& g, const ModulusFactors& factors, const N
     }
     unsigned tail = 0;
     Natural period(1);
-    for (const PrimePowerGenerator& part : Localise(g, factors)) {
+    for (const PrimePowerGenerator& part : parts) {
         const PrimePowerRun run = RunFrom(part, part.modulus.Reduce(x));
         tail = std::max(tail, run.tail);
         period = Lcm(period, run.period);

@@ -14,6 +14,7 @@
 #include "lcg/factorisation.h"
 #include "lcg/generator.h"
 #include "lcg/natural.h"
+#include "lcg/prime_power_generator.h"
 
 namespace lcg {
 
@@ -25,6 +26,8 @@ struct RunFacts {
 
 // 0 <= x0 <= 2^128.
 RunFacts RunFromStart(const Generator& g, const ModulusFactors& factors, const Natural& x0);
+// The same with the generator already split over the prime powers of M.
+RunFacts RunFromStart(const Generator& g, const std::vector<PrimePowerGenerator>& parts, const Natural& x0);
 
 // x(0), ..., x(count - 1).
 std::vector<Natural> RunValues(const Generator& g, const Natural& x0, std::size_t count);

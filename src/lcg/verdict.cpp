@@ -37,7 +37,9 @@ Natural Carmichael(const ModulusFactors& factors) {
     return lambda;
 }
 
-Verdict Judge(const Generator& g, const ModulusFactors& factors) {
+Verdict Judge(const Generator& g, const ModulusFactors& factors) { return Judge(g, factors, Localise(g, factors)); }
+
+Verdict Judge(const Generator& g, const ModulusFactors& factors, const std::vector<PrimePowerGenerator>& parts) {
     Verdict verdict{};
     verdict.conditions = {GcdCondition(g), PrimesCondition(g, factors), FourCondition(g)};
     verdict.fullPeriod = true;
@@ -47,7 +49,7 @@ Verdict Judge(const Generator& g, const ModulusFactors& factors) {
     verdict.gcdOfBAndM = Gcd(g.b % g.m, g.m);
     if (verdict.gcdOfBAndM == Natural(1)) {
         Natural order(1);
-        for (const PrimePowerGenerator& part : Localise(g, factors)) order = Lcm(order, *MultiplierOrder(part));
+        for (const PrimePowerGenerator& part : parts) order = Lcm(order, *MultiplierOrder(part));
         verdict.multiplierOrder = order;
     }
     verdict.reachesCarmichael = verdict.multiplierOrder && *verdict.multiplierOrder == verdict.carmichael;

@@ -44,6 +44,8 @@ struct Verdict {
 };
 
 Verdict Judge(const Generator& g, const ModulusFactors& factors);
+// The same with the generator already split over the prime powers of M.
+Verdict Judge(const Generator& g, const ModulusFactors& factors, const std::vector<PrimePowerGenerator>& parts);
 
 // Carmichael's function: the lcm of lambda(p^e) over the prime powers.
 Natural Carmichael(const ModulusFactors& factors);

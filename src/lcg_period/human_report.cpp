@@ -141,7 +141,7 @@ std::string HumanReport(const lcg::AnalysisRequest& request, const lcg::Analysis
     std::string text;
     rows.Render(width, text);
     for (std::size_t i = 0; i < values; ++i) {
-        const std::string label = "x(" + std::to_string(i) + "):";
+        const std::string label = std::string("x(").append(std::to_string(i)).append("):");
         text += label;
         text.append(width + 2 - label.size(), ' ');
         text += analysis.values[i].ToDecimal();

@@ -19,7 +19,7 @@ public:
     Object& Bool(const char* name, bool value) { return Raw(name, value ? "true" : "false"); }
     std::string Close() const { return text_ + "}"; }
 
-    static std::string Quoted(const Natural& n) { return "\"" + n.ToDecimal() + "\""; }
+    static std::string Quoted(const Natural& n) { return std::string(1, '"').append(n.ToDecimal()).append(1, '"'); }
 
 private:
     std::string text_ = "{";

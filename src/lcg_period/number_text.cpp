@@ -6,7 +6,7 @@ namespace lcgperiod {
 std::string WithPowerOfTwo(const lcg::Natural& n) {
     std::string text = n.ToDecimal();
     const auto exponent = n.PowerOfTwoExponent();
-    if (exponent && *exponent >= 4) text += " (2^" + std::to_string(*exponent) + ")";
+    if (exponent && *exponent >= 4) text.append(" (2^").append(std::to_string(*exponent)).append(")");
     return text;
 }
 
@@ -16,7 +16,7 @@ std::string FactorisationText(const lcg::ModulusFactors& factors) {
     for (const lcg::ModulusPrime& prime : factors.primes) {
         if (!text.empty()) text += " * ";
         text += lcg::Natural(prime.prime).ToDecimal();
-        if (prime.exponent > 1) text += "^" + std::to_string(prime.exponent);
+        if (prime.exponent > 1) text.append("^").append(std::to_string(prime.exponent));
     }
     return text;
 }
