@@ -34,6 +34,7 @@ extern char** environ;
 namespace {
 
 using Clock = std::chrono::steady_clock;
+constexpr int kRounds = 5;
 __extension__ typedef unsigned __int128 u128;
 
 struct Finished {
@@ -135,11 +136,19 @@ void OrderCases(const std::string& lcgPeriod, const std::string& gp, int count) 
         gpScript << "];\nt = getabstime(); r = vector(#v~, i, znorder(Mod(v[i,1], v[i,2]))); t = getabstime() - t;\n"
                     "print(t); for(i = 1, #r, print(r[i])); quit\n";
     }
-    const Finished ours = Spawn({lcgPeriod, "--json", "--batch", cases});
-    const Finished theirs = Spawn({gp, "-q", "-f", "--default", "parisizemax=1000000000", script});
+    // Alternating runs, as the machine may be shared: the medians count.
+    Finished ours, theirs;
+    std::vector<double> ourRuns, gpRuns, gpWholeRuns;
+    for (int round = 0; round < kRounds; ++round) {
+        ours = Spawn({lcgPeriod, "--json", "--batch", cases});
+        theirs = Spawn({gp, "-q", "-f", "--default", "parisizemax=1000000000", script});
+        ourRuns.push_back(ours.ms);
+        gpRuns.push_back(Lines(theirs.out).empty() ? 0 : std::stod(Lines(theirs.out)[0]));
+        gpWholeRuns.push_back(theirs.ms);
+    }
     const std::vector<std::string> ourPeriods = Periods(ours.out);
     std::vector<std::string> gpLines = Lines(theirs.out);
-    const double gpZnorderMs = gpLines.empty() ? 0 : std::stod(gpLines[0]);
+    const double ourMs = Median(ourRuns), gpZnorderMs = Median(gpRuns);
     std::size_t agree = 0;
     for (std::size_t i = 0; i < ourPeriods.size() && i + 1 < gpLines.size(); ++i) agree += ourPeriods[i] == gpLines[i + 1];
     const bool allAgree = agree == pairs.size() && ourPeriods.size() == pairs.size();
@@ -150,11 +159,11 @@ void OrderCases(const std::string& lcgPeriod, const std::string& gp, int count) 
         pariMs += lcgbench::PariFactor(Decimal(m)).ms;
         flintMs += lcgbench::FlintFactor(Decimal(m)).ms;
     }
-    Row(Format("1. %d order cases, M < 2^64: `lcg-period --json --batch` (one process, start-up included) / gp `znorder`",
-               count),
+    Row(Format("1. %d order cases, M < 2^64: `lcg-period --json --batch` (one process, start-up included) / gp `znorder` "
+               "(median of %d alternating runs)", count, kRounds),
         Format("%.0f ms / %.0f ms inside gp (%.0f ms for the whole gp run) = %.2f; periods agree: %zu of %d",
-               ours.ms, gpZnorderMs, theirs.ms, ours.ms / gpZnorderMs, agree, count),
-        "<= 1, all agree", allAgree && ours.ms <= gpZnorderMs);
+               ourMs, gpZnorderMs, Median(gpWholeRuns), ourMs / gpZnorderMs, agree, count),
+        "<= 1, all agree", allAgree && ourMs <= gpZnorderMs);
     Row("1. Factoring the same M, in process: PARI `Z_factor` / FLINT `fmpz_factor`",
         Format("%.1f ms / %.1f ms in all (%.1f / %.1f us a case)", pariMs, flintMs, pariMs * 1000 / count,
                flintMs * 1000 / count),

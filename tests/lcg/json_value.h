@@ -5,8 +5,6 @@
 #pragma once
 
 #include <cctype>
-#include <map>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,12 +17,13 @@ struct Value {
     bool boolean = false;
     std::string string;
     std::vector<Value> array;
-    std::vector<std::pair<std::string, Value>> object;  // in order
+    std::vector<std::string> names;  // an object's keys in order, with their values
+    std::vector<Value> members;
 
     bool Has(const std::string& key) const { return Find(key) != nullptr; }
     const Value* Find(const std::string& key) const {
-        for (const auto& [name, value] : object)
-            if (name == key) return &value;
+        for (std::size_t i = 0; i < names.size(); ++i)
+            if (names[i] == key) return &members[i];
         return nullptr;
     }
     const Value& operator[](const std::string& key) const {
@@ -32,11 +31,7 @@ struct Value {
         const Value* found = Find(key);
         return found ? *found : kMissing;
     }
-    std::vector<std::string> Keys() const {
-        std::vector<std::string> keys;
-        for (const auto& entry : object) keys.push_back(entry.first);
-        return keys;
-    }
+    std::vector<std::string> Keys() const { return names; }
 };
 
 class Reader {
@@ -89,7 +84,8 @@ private:
             Space();
             Value member;
             if (!Element(member, depth + 1)) return false;
-            value.object.emplace_back(std::move(key), std::move(member));
+            value.names.push_back(std::move(key));
+            value.members.push_back(std::move(member));
             Space();
             if (Take('}')) return true;
             if (!Take(',')) return false;
