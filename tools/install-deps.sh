@@ -1,11 +1,11 @@
 # Installs the Debian packages a task needs, only when some are missing.
 # Sourced by run.sh, test.sh and tools: install_deps build [test] [bench] [package]
 install_deps() {
-    local wanted=(cmake g++ make pkg-config)
+    local wanted=(cmake g++ make pkg-config libpari-dev gettext)
     for need in "$@"; do
         case $need in
-            test) wanted+=(libgtest-dev libvterm-dev clang libclang-rt-dev valgrind) ;;
-            bench) wanted+=(valgrind strace) ;;
+            test) wanted+=(libgtest-dev libvterm-dev clang libclang-rt-dev valgrind locales man-db groff-base) ;;
+            bench) wanted+=(valgrind strace pari-gp libflint-dev) ;;
             package) wanted+=(dpkg-dev lintian man-db groff gzip) ;;
         esac
     done

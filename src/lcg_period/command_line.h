@@ -1,0 +1,55 @@
+// The command line of lcg-period, read into options without any output.
+//
+//   lcg-period [--json] [--cycles] [--values N] B C M [X0]
+//   lcg-period [--json] [--cycles] [--values N] --batch [FILE]
+//   lcg-period --help | --version
+//
+// Options may stand before, between or after the numbers; "--" ends them.
+// "--values=N" is the same as "--values N". An argument that starts with
+// "-" and a digit is a number (so that "-5" is reported as negative, not as
+// an unknown option). --help and --version win over everything else.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lcgperiod {
+
+inline constexpr std::size_t kMaxValues = 1'000'000;
+
+enum class Mode { kSingle, kBatch, kHelp, kVersion };
+
+struct Options {
+    Mode mode = Mode::kSingle;
+    bool json = false;
+    bool cycles = false;
+    std::size_t values = 0;
+    std::vector<std::string> numbers;  // B C M [X0] for a single case
+    std::string batchFile = "-";       // "-" is standard input
+};
+
+enum class UsageFault {
+    kUnknownOption,     // subject: the option
+    kMissingValue,      // subject: the option that needs one
+    kBadValueCount,     // subject: the text after --values
+    kWrongNumberCount,  // subject: the count given
+    kBatchWithNumbers,  // subject: the first extra argument
+    kValuesWithoutX0,   // subject: empty
+};
+
+struct UsageError {
+    UsageFault fault;
+    std::string subject;
+};
+
+struct ParsedCommandLine {
+    std::optional<Options> options;
+    UsageError error{UsageFault::kUnknownOption, {}};  // when there are no options
+};
+
+// argv without the program name.
+ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments);
+
+}  // namespace lcgperiod

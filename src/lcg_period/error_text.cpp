@@ -1,0 +1,112 @@
+// Messages for every fault of the input.
+#include "lcg_period/error_text.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <vector>
+
+#include "lcg_period/messages.h"
+
+namespace lcgperiod {
+namespace {
+
+constexpr std::size_t kQuotedBytes = 60;
+
+const char* FieldName(Field field) {
+    switch (field) {
+        case Field::kB: return "B";
+        case Field::kC: return "C";
+        case Field::kM: return "M";
+        case Field::kX0: return "X0";
+    }
+    return "?";
+}
+
+}  // namespace
+
+std::string Format(const char* format, ...) {
+    va_list arguments;
+    va_start(arguments, format);
+    va_list again;
+    va_copy(again, arguments);
+    const int length = std::vsnprintf(nullptr, 0, format, arguments);
+    va_end(arguments);
+    std::string text;
+    if (length > 0) {
+        std::vector<char> buffer(static_cast<std::size_t>(length) + 1);
+        std::vsnprintf(buffer.data(), buffer.size(), format, again);
+        text.assign(buffer.data(), static_cast<std::size_t>(length));
+    }
+    va_end(again);
+    return text;
+}
+
+std::string Quote(std::string_view text) {
+    std::string quoted = "\"";
+    const bool cut = text.size() > kQuotedBytes;
+    for (char ch : text.substr(0, kQuotedBytes)) {
+        const auto byte = static_cast<unsigned char>(ch);
+        if (byte >= 0x20 && byte < 0x7F && ch != '"' && ch != '\\') {
+            quoted += ch;
+        } else {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+            quoted += escaped;
+        }
+    }
+    quoted += cut ? "\"..." : "\"";
+    return quoted;
+}
+
+std::string DescribeFieldError(const FieldError& error) {
+    const char* name = FieldName(error.field);
+    const std::string text = Quote(error.text);
+    if (!error.expression) return Format(_("%s %s: M must be at least 1"), name, text.c_str());
+    const std::size_t at = error.expression->position + 1;
+    switch (error.expression->fault) {
+        case lcg::ExpressionFault::kEmpty:
+            return Format(_("%s is empty"), name);
+        case lcg::ExpressionFault::kNumberExpected:
+            return Format(_("%s %s: a number is missing at character %zu"), name, text.c_str(), at);
+        case lcg::ExpressionFault::kNotADigit: {
+            const std::string character = Quote(std::string_view(error.text).substr(error.expression->position, 1));
+            return Format(_("%s %s: character %zu, %s, is not a digit"), name, text.c_str(), at, character.c_str());
+        }
+        case lcg::ExpressionFault::kEmptyLiteral:
+            return Format(_("%s %s: no digits after 0x or 0b at character %zu"), name, text.c_str(), at);
+        case lcg::ExpressionFault::kNegative:
+            return Format(_("%s %s: the value is negative at character %zu"), name, text.c_str(), at);
+        case lcg::ExpressionFault::kTooLarge:
+            return Format(_("%s %s: the value is above 2^128 at character %zu"), name, text.c_str(), at);
+    }
+    return name;
+}
+
+std::string AllowedNumbers() {
+    return _("B, C and X0 may be 0 to 2^128 and M 1 to 2^128: decimal, 0x hex or 0b binary numbers, "
+             "or expressions of them with ^ or **, *, + and -, such as 2^31-1");
+}
+
+std::string DescribeBadLine(const BatchLine& line) {
+    if (line.kind == LineKind::kTooLong) return Format(_("the line is longer than %zu bytes"), kMaxLineBytes);
+    return Format(_("a case is B C M [X0], 3 or 4 fields, but the line has %zu"), line.fields.size());
+}
+
+std::string DescribeUsageError(const UsageError& error) {
+    const std::string subject = Quote(error.subject);
+    switch (error.fault) {
+        case UsageFault::kUnknownOption: return Format(_("unknown option %s"), subject.c_str());
+        case UsageFault::kMissingValue: return Format(_("option %s needs a value"), subject.c_str());
+        case UsageFault::kBadValueCount:
+            return Format(_("--values takes a count from 1 to %zu, not %s"), kMaxValues, subject.c_str());
+        case UsageFault::kWrongNumberCount:
+            return Format(_("expected B C M [X0], 3 or 4 numbers, but got %s"), error.subject.c_str());
+        case UsageFault::kBatchWithNumbers:
+            return Format(_("--batch takes at most one argument, the file of cases; %s is one too many"),
+                          subject.c_str());
+        case UsageFault::kValuesWithoutX0: return _("--values needs the start value X0");
+    }
+    return {};
+}
+
+}  // namespace lcgperiod

@@ -1,0 +1,17 @@
+// The answer to one case for a person: aligned "label: value" lines in the
+// user's language. Values longer than one line (the cycle list) go on in
+// the value column. In batch mode the case starts with its line number.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+#include "lcg/analysis.h"
+
+namespace lcgperiod {
+
+std::string HumanReport(const lcg::AnalysisRequest& request, const lcg::Analysis& analysis,
+                        std::optional<std::size_t> lineNumber);
+
+}  // namespace lcgperiod

@@ -1,0 +1,34 @@
+// lcg-period: exact tail, period and cycle structure of a linear
+// congruential generator. This file decides how the program ends.
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "lcg_period/command_line.h"
+#include "lcg_period/error_text.h"
+#include "lcg_period/messages.h"
+#include "lcg_period/period_command.h"
+
+int main(int argc, char** argv) {
+    using namespace lcgperiod;
+    const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    const ParsedCommandLine parsed = ParseCommandLine(arguments);
+    StartMessages(parsed.options && parsed.options->json);
+    if (!parsed.options) {
+        Complain(stderr, DescribeUsageError(parsed.error));
+        Complain(stderr, _("try 'lcg-period --help' for more information"));
+        return kUsageError;
+    }
+    try {
+        switch (parsed.options->mode) {
+            case Mode::kHelp: WriteHelp(stdout); return std::fflush(stdout) == 0 ? kAllAnswered : kUsageError;
+            case Mode::kVersion: WriteVersion(stdout); return std::fflush(stdout) == 0 ? kAllAnswered : kUsageError;
+            case Mode::kSingle: return RunSingle(*parsed.options, stdout, stderr);
+            case Mode::kBatch: return RunBatch(*parsed.options, stdout, stderr);
+        }
+    } catch (const std::exception& fault) {
+        Complain(stderr, Format(_("internal error: %s"), fault.what()));
+    }
+    return kUsageError;
+}

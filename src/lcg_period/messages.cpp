@@ -1,0 +1,75 @@
+// Locale and catalogue set-up.
+#include "lcg_period/messages.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <clocale>
+#include <cwchar>
+#include <vector>
+
+// The installed locale directory, and the same seen from the installed
+// program's directory; the build sets both.
+#ifndef LCG_PERIOD_LOCALE_DIR
+#define LCG_PERIOD_LOCALE_DIR "/usr/local/share/locale"
+#endif
+#ifndef LCG_PERIOD_LOCALE_DIR_FROM_PROGRAM
+#define LCG_PERIOD_LOCALE_DIR_FROM_PROGRAM "../share/locale"
+#endif
+
+namespace lcgperiod {
+namespace {
+
+constexpr const char* kDomain = "lcg-period";
+
+std::string ProgramDirectory() {
+    std::array<char, 4096> path{};
+    const ssize_t length = readlink("/proc/self/exe", path.data(), path.size() - 1);
+    if (length <= 0) return {};
+    const std::string program(path.data(), static_cast<std::size_t>(length));
+    const std::size_t slash = program.rfind('/');
+    return slash == std::string::npos ? std::string() : program.substr(0, slash + 1);
+}
+
+// A directory holds our catalogues when the Hungarian one is there.
+bool HoldsCatalogues(const std::string& directory) {
+    struct stat info {};
+    const std::string file = directory + "/hu/LC_MESSAGES/" + kDomain + ".mo";
+    return stat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::string CatalogueDirectory() {
+    const std::string programDirectory = ProgramDirectory();
+    if (!programDirectory.empty()) {
+        for (const std::string& candidate :
+             {programDirectory + LCG_PERIOD_LOCALE_DIR_FROM_PROGRAM, programDirectory + "locale"}) {
+            if (HoldsCatalogues(candidate)) return candidate;
+        }
+    }
+    return LCG_PERIOD_LOCALE_DIR;
+}
+
+}  // namespace
+
+void StartMessages(bool utf8) {
+    std::setlocale(LC_ALL, "");
+    bindtextdomain(kDomain, CatalogueDirectory().c_str());
+    if (utf8) bind_textdomain_codeset(kDomain, "UTF-8");
+    textdomain(kDomain);
+}
+
+std::size_t DisplayWidth(const std::string& text) {
+    std::mbstate_t state{};
+    const char* source = text.c_str();
+    const std::size_t count = std::mbsrtowcs(nullptr, &source, 0, &state);
+    if (count == static_cast<std::size_t>(-1)) return text.size();
+    std::vector<wchar_t> wide(count + 1);
+    source = text.c_str();
+    state = std::mbstate_t{};
+    std::mbsrtowcs(wide.data(), &source, wide.size(), &state);
+    const int width = wcswidth(wide.data(), count);
+    return width < 0 ? count : static_cast<std::size_t>(width);
+}
+
+}  // namespace lcgperiod

@@ -1,0 +1,27 @@
+// The program's work for each mode: one case from the arguments, or every
+// case of a batch file. Each returns the exit status: 0 when every case was
+// answered, 1 when a batch line was bad, 2 for a bad number on the command
+// line, a batch file that cannot be read or output that cannot be written.
+#pragma once
+
+#include <cstdio>
+
+#include "lcg_period/command_line.h"
+
+namespace lcgperiod {
+
+inline constexpr int kAllAnswered = 0;
+inline constexpr int kBadLines = 1;
+inline constexpr int kUsageError = 2;
+
+int RunSingle(const Options& options, std::FILE* out, std::FILE* err);
+int RunBatch(const Options& options, std::FILE* out, std::FILE* err);
+
+// --help and --version.
+void WriteHelp(std::FILE* out);
+void WriteVersion(std::FILE* out);
+
+// "lcg-period: " before the message, a newline after it.
+void Complain(std::FILE* err, const std::string& message);
+
+}  // namespace lcgperiod

@@ -1,0 +1,27 @@
+// Runs the built lcg-period with given arguments, standard input and
+// environment, and collects its exit status and both outputs. Files stand
+// in for the pipes, so no output size can block the program.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace programrun {
+
+struct Result {
+    int status = -1;  // the exit status; 128 + signal when a signal ended it
+    std::string out;
+    std::string err;
+};
+
+// `environment` replaces the environment whole ("NAME=value" each).
+Result RunProgram(const std::vector<std::string>& arguments, const std::string& input,
+           const std::vector<std::string>& environment);
+
+// The English messages: the C.UTF-8 locale, no LANGUAGE.
+inline const std::vector<std::string> kEnglish{"LC_ALL=C.UTF-8"};
+// Hungarian without a generated locale: LANGUAGE is honoured under any
+// locale but C.
+inline const std::vector<std::string> kHungarian{"LC_ALL=C.UTF-8", "LANGUAGE=hu"};
+
+}  // namespace programrun
