@@ -6,7 +6,7 @@ install_deps() {
         case $need in
             test) wanted+=(libgtest-dev libvterm-dev clang libclang-rt-dev valgrind locales man-db groff-base) ;;
             bench) wanted+=(valgrind strace pari-gp libflint-dev) ;;
-            package) wanted+=(dpkg-dev lintian man-db groff gzip) ;;
+            package) wanted+=(dpkg-dev lintian man-db gzip) ;;
         esac
     done
     local missing=()

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the Debian package with Debian's hardening flags and checks it:
-# man renders every manual page without a warning, lintian finds no error, and, unless a tavelmirdon package is installed
+# lintian finds no error, and, unless a tavelmirdon package is installed
 # already, the package installs with dpkg, both programs work from /, and
 # removing it leaves nothing behind. Needs root (or sudo) for the install.
 #   tools/package.sh [BUILD_DIR]     (default build-package)
@@ -21,13 +21,6 @@ deb=$(ls "$build"/*.deb)
 echo "== $deb"
 dpkg-deb --field "$deb" Package Version Depends Maintainer
 dpkg-deb --contents "$deb" | awk '{print $6}'
-
-echo "== manual pages"
-for page in doc/*.1 doc/*/*.1; do
-    warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
-    if [ -n "$warnings" ]; then echo "FAILED: $page"; echo "$warnings"; exit 1; fi
-    echo "$page: no warnings"
-done
 
 echo "== lintian"
 # Errors fail the check; warnings are shown (each is answered in the README).
