@@ -53,7 +53,9 @@ struct State {
     int sentForeground = sequences::kDefaultForeground;
     int sentBackground = sequences::kDefaultBackground;
     std::string buffer;
-    std::string lead;
+    // What was written on the row since its start: a typed line's prompt.
+    std::array<char, kLongestLead> lead{};
+    std::size_t leadLength = 0;
     plaintext::Held held;  // plain text only
 };
 State state;
@@ -106,14 +108,14 @@ void LineFeed() {
     if (state.row == state.size.rows) SendColours(false);
     else ++state.row;
     state.buffer += '\n';
-    state.lead.clear();
+    state.leadLength = 0;
 }
 
 // Shows a byte as its glyph, control bytes included, one column right.
 void PutGlyph(std::uint8_t byte) {
     SendColours(byte != ' ');
     state.buffer += codepage::TerminalBytes(byte);
-    if (state.lead.size() < kLongestLead) state.lead += static_cast<char>(byte);
+    if (state.leadLength < kLongestLead) state.lead[state.leadLength++] = static_cast<char>(byte);
     if (++state.column > state.size.columns) {
         // The console wraps at once; terminals that defer the wrap are
         // brought to the same place explicitly.
@@ -129,7 +131,7 @@ void Put(std::uint8_t byte) {
     case '\r':
         state.column = 1;
         state.buffer += '\r';
-        state.lead.clear();
+        state.leadLength = 0;
         return;
     case '\n':
         LineFeed();
@@ -138,7 +140,7 @@ void Put(std::uint8_t byte) {
         if (state.column > 1) {
             --state.column;
             state.buffer += '\b';
-            if (!state.lead.empty()) state.lead.pop_back();
+            if (state.leadLength > 0) --state.leadLength;
         }
         return;
     case '\a':
@@ -206,7 +208,7 @@ void ClearScreen() {
     }
     state.column = 1;
     state.row = 1;
-    state.lead.clear();
+    state.leadLength = 0;
 }
 
 int CursorColumn() { return state.column; }
@@ -226,7 +228,7 @@ void WriteInt(long value, int width) {
 
 void EndLine() { WriteText("\r\n", 0); }
 
-const std::string& LineLead() { return state.lead; }
+std::string_view LineLead() { return {state.lead.data(), state.leadLength}; }
 
 void WriteGlyph(std::uint8_t byte) {
     PutGlyph(byte);

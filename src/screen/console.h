@@ -64,7 +64,7 @@ void EndLine();
 
 // What was written since the cursor last went to column 1 by a line end,
 // a carriage return or a clear: a typed line's prompt (at most 255 bytes).
-const std::string& LineLead();
+std::string_view LineLead();
 
 // Shows one byte as its glyph even when it is a control code: the echo of a
 // typed character, which always takes one cell.

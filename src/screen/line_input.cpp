@@ -101,7 +101,7 @@ void ExtendedKey(Edit& edit, std::uint8_t code) {
 
 std::string ReadLine() {
     Edit& edit = state.edit;
-    edit = Edit{"", 0, console::LineLead(), true};
+    edit = Edit{"", 0, std::string(console::LineLead()), true};
     for (;;) {
         std::uint8_t key = keyboard::GetKey();
         switch (key) {
