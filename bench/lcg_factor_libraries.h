@@ -18,6 +18,10 @@ struct Factored {
 void StartPari();
 Factored PariFactor(const std::string& decimal);
 Factored FlintFactor(const std::string& decimal);
+// Milliseconds for PARI's znorder(Mod(b, m)) in process, through the PARI
+// this tool is linked with (Debian's shared library): what gp does, without
+// gp's own static link.
+double PariOrderMs(const std::string& b, const std::string& m);
 
 // A random prime with exactly `bits` bits, from PARI's generator seeded
 // by `seed`.

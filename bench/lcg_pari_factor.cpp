@@ -1,4 +1,4 @@
-// PARI's factoring, timed in process.
+// PARI's factoring and multiplicative order, timed in process.
 #include <pari/pari.h>
 
 #include <chrono>
@@ -25,6 +25,17 @@ Factored PariFactor(const std::string& decimal) {
     }
     set_avma(top);
     return result;
+}
+
+double PariOrderMs(const std::string& b, const std::string& m) {
+    const pari_sp top = avma;
+    GEN modulus = strtoi(m.c_str());
+    GEN unit = gmodulo(strtoi(b.c_str()), modulus);
+    const auto start = std::chrono::steady_clock::now();
+    znorder(unit, nullptr);
+    const auto end = std::chrono::steady_clock::now();
+    set_avma(top);
+    return std::chrono::duration<double, std::milli>(end - start).count();
 }
 
 std::string PariRandomPrime(unsigned bits, unsigned long seed) {

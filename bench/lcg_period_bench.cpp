@@ -154,16 +154,19 @@ void OrderCases(const std::string& lcgPeriod, const std::string& gp, int count) 
     const bool allAgree = agree == pairs.size() && ourPeriods.size() == pairs.size();
 
     // The factoring inside, by each library, on the same M.
-    double pariMs = 0, flintMs = 0;
+    double pariMs = 0, flintMs = 0, pariOrderMs = 0;
     for (auto [b, m] : pairs) {
         pariMs += lcgbench::PariFactor(Decimal(m)).ms;
         flintMs += lcgbench::FlintFactor(Decimal(m)).ms;
+        pariOrderMs += lcgbench::PariOrderMs(Decimal(b), Decimal(m));
     }
     Row(Format("1. %d order cases, M < 2^64: `lcg-period --json --batch` (one process, start-up included) / gp `znorder` "
                "(median of %d alternating runs)", count, kRounds),
         Format("%.0f ms / %.0f ms inside gp (%.0f ms for the whole gp run) = %.2f; periods agree: %zu of %d",
                ourMs, gpZnorderMs, Median(gpWholeRuns), ourMs / gpZnorderMs, agree, count),
         "<= 1, all agree", allAgree && ourMs <= gpZnorderMs);
+    Row("1. PARI's own `znorder` on the same pairs, in process through the shared library / inside gp",
+        Format("%.0f ms / %.0f ms = %.2f", pariOrderMs, gpZnorderMs, pariOrderMs / gpZnorderMs), "(for scale)", true);
     Row("1. Factoring the same M, in process: PARI `Z_factor` / FLINT `fmpz_factor`",
         Format("%.1f ms / %.1f ms in all (%.1f / %.1f us a case)", pariMs, flintMs, pariMs * 1000 / count,
                flintMs * 1000 / count),
