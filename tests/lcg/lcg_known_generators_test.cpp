@@ -64,6 +64,9 @@ const KnownRun kKnownRuns[] = {
     {"single_value", "5", "3", "1", "7", "1", "1", true, "mod 1 everything is 0; 7 is step 0 and never returns"},
 };
 
+// Each case shows as its name in test lists, not as its bytes.
+void PrintTo(const KnownRun& c, std::ostream* os) { *os << c.name; }
+
 class KnownRunTest : public testing::TestWithParam<KnownRun> {};
 
 TEST_P(KnownRunTest, TailPeriodAndVerdict) {

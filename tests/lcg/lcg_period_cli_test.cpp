@@ -75,6 +75,9 @@ const BadArguments kBadArguments[] = {
     {"binary_argument", {"5", "3", std::string("1\x01\xFF", 3)}, {"M \"1\\x01\\xFF\"", "\"\\x01\", is not a digit"}},
 };
 
+// Each case shows as its name in test lists, not as its bytes.
+void PrintTo(const BadArguments& c, std::ostream* os) { *os << c.name; }
+
 class BadArgumentsTest : public testing::TestWithParam<BadArguments> {};
 
 TEST_P(BadArgumentsTest, StatusTwoAndAMessageThatSaysWhy) {
@@ -187,6 +190,9 @@ bool HasRow(const std::vector<std::string>& lines, const Row& row) {
     }
     return false;
 }
+
+// Each case shows as its name in test lists, not as its bytes.
+void PrintTo(const Aligned& c, std::ostream* os) { *os << c.name; }
 
 class AlignedTest : public testing::TestWithParam<Aligned> {};
 
@@ -334,6 +340,9 @@ const BatchInput kBatchInputs[] = {
      "line 1: B \"\\x00\\x01\\x02\\xFF\\xFE\"", 1},
     {"numbers_out_of_range", "1 2 2^129\n1 2 0\n0x 1 1\n-1 2 3\n", 1, "line 4: B \"-1\": the value is negative", 0},
 };
+
+// Each case shows as its name in test lists, not as its bytes.
+void PrintTo(const BatchInput& c, std::ostream* os) { *os << c.name; }
 
 class BatchInputTest : public testing::TestWithParam<BatchInput> {};
 
