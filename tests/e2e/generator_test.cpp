@@ -30,7 +30,7 @@ constexpr int kVerdictRow = 7;
                                    e2e::Deadline deadline = e2e::kDefaultDeadline) {
     if (auto waiting = t.WaitForCursor(waitRow, 1); !waiting) return waiting;
     t.Send(" ");
-    return t.WaitForScreenContaining(kContinueRow, deadline);
+    return e2e::ContinuePromptShown(t, deadline);
 }
 
 TEST(GeneratorScreens, FullPeriodVerdictAndListing) {

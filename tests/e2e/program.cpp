@@ -54,8 +54,16 @@ void PrintTo(const WaitPoint& wait, std::ostream* os) { *os << wait.name; }
 ::testing::AssertionResult AtContinuePrompt(Terminal& t) {
     if (auto waiting = AtExaminationWait(t); !waiting) return waiting;
     t.Send(" ");
-    if (auto shown = t.WaitForScreenContaining(kContinue); !shown) return shown;
-    return t.WaitForCursor(t.FindRow(kContinue) + 2, 1);
+    return ContinuePromptShown(t);
+}
+
+::testing::AssertionResult ContinuePromptShown(Terminal& t, Deadline deadline) {
+    return t.WaitUntil(
+        [&t] {
+            const int row = t.FindRow(kContinueRow);
+            return row > 0 && t.Cursor() == Position{row + 2, 1};
+        },
+        "the continue prompt, the cursor two rows below it", deadline);
 }
 
 }  // namespace e2e

@@ -59,6 +59,10 @@ Options WithHelp(std::string bytes);
 ::testing::AssertionResult AtExaminationWait(Terminal& t);
 // The continue prompt after the first pass of 5, 3, 16, 7.
 ::testing::AssertionResult AtContinuePrompt(Terminal& t);
+// The examination has ended: the continue prompt stands, with the cursor
+// in column 1 two rows below it, where the program waits for its key. Seeing
+// the prompt alone is not enough: the rows after it may not have come yet.
+::testing::AssertionResult ContinuePromptShown(Terminal& t, Deadline deadline = kDefaultDeadline);
 
 // A wait, with the help file it needs.
 struct WaitPoint {
