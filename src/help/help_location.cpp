@@ -5,7 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
+#include "install/program_directory.h"
 
 // The installed data directory, and the same seen from the installed
 // program's directory; the build sets both.
@@ -18,17 +18,6 @@
 
 namespace helplocation {
 namespace {
-
-// The directory holding the running program, empty when it cannot be read.
-std::string ProgramDirectory() {
-    std::array<char, 4096> path{};
-    ssize_t length = readlink("/proc/self/exe", path.data(), path.size() - 1);
-    if (length <= 0) return {};
-    std::string program(path.data(), static_cast<std::size_t>(length));
-    std::size_t slash = program.rfind('/');
-    if (slash == std::string::npos) return {};
-    return program.substr(0, slash + 1);
-}
 
 // Opens `path` as a regular file for reading; -1 for anything else. The
 // open does not wait, so a named pipe by that name cannot stall the program.
@@ -48,7 +37,7 @@ int OpenRegular(const std::string& path) {
 
 std::vector<std::string> Candidates(std::string_view fileName) {
     std::vector<std::string> places{std::string(fileName)};
-    std::string programDirectory = ProgramDirectory();
+    std::string programDirectory = programdirectory::ProgramDirectory();
     if (!programDirectory.empty()) {
         places.push_back(programDirectory + std::string(fileName));
         places.push_back(programDirectory + TAVELMIRDON_DATA_DIR_FROM_PROGRAM "/" + std::string(fileName));

@@ -2,12 +2,12 @@
 #include "lcg_period/messages.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <array>
 #include <clocale>
 #include <cwchar>
 #include <vector>
+
+#include "install/program_directory.h"
 
 // The installed locale directory, and the same seen from the installed
 // program's directory; the build sets both.
@@ -23,15 +23,6 @@ namespace {
 
 constexpr const char* kDomain = "lcg-period";
 
-std::string ProgramDirectory() {
-    std::array<char, 4096> path{};
-    const ssize_t length = readlink("/proc/self/exe", path.data(), path.size() - 1);
-    if (length <= 0) return {};
-    const std::string program(path.data(), static_cast<std::size_t>(length));
-    const std::size_t slash = program.rfind('/');
-    return slash == std::string::npos ? std::string() : program.substr(0, slash + 1);
-}
-
 // A directory holds our catalogues when the Hungarian one is there.
 bool HoldsCatalogues(const std::string& directory) {
     struct stat info {};
@@ -40,7 +31,7 @@ bool HoldsCatalogues(const std::string& directory) {
 }
 
 std::string CatalogueDirectory() {
-    const std::string programDirectory = ProgramDirectory();
+    const std::string programDirectory = programdirectory::ProgramDirectory();
     if (!programDirectory.empty()) {
         for (const std::string& candidate :
              {programDirectory + LCG_PERIOD_LOCALE_DIR_FROM_PROGRAM, programDirectory + "locale"}) {
