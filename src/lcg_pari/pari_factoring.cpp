@@ -5,7 +5,7 @@
 #include <mutex>
 #include <stdexcept>
 
-#include "lcg/wide_factoring.h"
+#include "lcg/factoring/wide_factoring.h"
 #include "lcg_pari/pari_session.h"
 
 namespace lcgpari {

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <exception>
 
-#include "lcg/wide_factoring.h"
+#include "lcg/factoring/wide_factoring.h"
 
 namespace {
 

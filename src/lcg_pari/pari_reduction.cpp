@@ -2,8 +2,8 @@
 // on PARI's stack, which every call leaves as it found it.
 #include <pari/pari.h>
 
-#include "lcg/dual_lattice.h"
-#include "lcg/reduction_engine.h"
+#include "lcg/lattice/dual_lattice.h"
+#include "lcg/lattice/reduction_engine.h"
 
 namespace lcg {
 namespace {

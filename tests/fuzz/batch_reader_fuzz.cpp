@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "lcg_period/batch_reader.h"
-#include "lcg_period/case_fields.h"
+#include "lcg_period/input/batch_reader.h"
+#include "lcg_period/input/case_fields.h"
 #include "property.h"
 
 namespace {

@@ -12,11 +12,11 @@
 #include <string_view>
 #include <vector>
 
-#include "lcg/analysis.h"
-#include "lcg_period/batch_reader.h"
-#include "lcg_period/case_fields.h"
-#include "lcg_period/human_report.h"
-#include "lcg_period/json_report.h"
+#include "lcg/period/analysis.h"
+#include "lcg_period/input/batch_reader.h"
+#include "lcg_period/input/case_fields.h"
+#include "lcg_period/report/human_report.h"
+#include "lcg_period/report/json_report.h"
 #include "property.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "lcg/number_expression.h"
 #include "../lcg/schoolbook_natural.h"
+#include "lcg/arithmetic/number_expression.h"
 #include "property.h"
 
 namespace {

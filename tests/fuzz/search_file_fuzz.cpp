@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "lcg/search_candidates.h"
-#include "lcg/search_ranking.h"
-#include "lcg_period/search_file.h"
+#include "lcg/search/search_candidates.h"
+#include "lcg/search/search_ranking.h"
+#include "lcg_period/search/search_file.h"
 #include "property.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

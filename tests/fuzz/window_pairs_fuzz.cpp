@@ -13,9 +13,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "lcg/natural.h"
-#include "lcg/wide_integer.h"
-#include "lcg/window_pairs.h"
+#include "lcg/arithmetic/natural.h"
+#include "lcg/arithmetic/wide_integer.h"
+#include "lcg/plane/window_pairs.h"
 #include "property.h"
 
 namespace {

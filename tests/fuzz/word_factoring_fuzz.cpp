@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "lcg/word_factoring.h"
-#include "lcg/word_primality.h"
+#include "lcg/arithmetic/word_primality.h"
+#include "lcg/factoring/word_factoring.h"
 #include "pari_oracle.h"
 #include "property.h"
 

@@ -1,0 +1,46 @@
+// Growing the basis one coordinate at a time.
+#include "lcg/lattice/dual_lattice.h"
+
+#include <stdexcept>
+
+#include "lcg/lattice/small_shortest_vector.h"
+
+namespace lcg {
+
+DualLattice::DualLattice(const Natural& multiplier, const Natural& modulus, const ReductionEngine& engine)
+    : engine_(&engine), modulus_(modulus), multiplier_(modulus_.Reduce(multiplier)), power_(modulus_.Reduce(Natural(1))) {
+    rows_.push_back({SignedInteger{false, modulus}});
+}
+
+void DualLattice::Grow() {
+    const std::size_t t = rows_.size();
+    power_ = modulus_.Mul(power_, multiplier_);  // B^t mod M'
+    for (LatticeVector& row : rows_) row.emplace_back();
+    LatticeVector added(t + 1);
+    added[0].magnitude = Natural(modulus_.Sub(0, power_));  // -B^t mod M'
+    added[t].magnitude = Natural(1);
+    rows_.push_back(std::move(added));
+    engine_->Reduce(rows_);
+}
+
+void DualLattice::StartPlane(const std::array<SignedInteger, 2>& first, const std::array<SignedInteger, 2>& second) {
+    if (rows_.size() != 1) throw std::logic_error("StartPlane after Grow");
+    power_ = modulus_.Mul(power_, multiplier_);  // B mod M'
+    rows_ = {{first[0], first[1]}, {second[0], second[1]}};
+}
+
+Natural DualLattice::FirstNorm2() const {
+    Natural sum;
+    for (const SignedInteger& e : rows_[0]) sum += e.magnitude * e.magnitude;
+    return sum;
+}
+
+ShortVector DualLattice::Shortest() const {
+    if (Dimension() <= kMaxSmallDimension) {
+        if (auto found = SmallShortestVector(rows_)) return std::move(*found);
+    }
+    if (auto proved = engine_->ProvedShortest(rows_)) return std::move(*proved);
+    throw UnprovedShortestVector();
+}
+
+}  // namespace lcg

@@ -1,0 +1,27 @@
+// The lattice section of a report: the spectral test of a generator for
+// every t from 2 to T, with the fewest hyperplanes up to t = 8, and the
+// figures over all dimensions.
+#pragma once
+
+#include <vector>
+
+#include "lcg/arithmetic/natural.h"
+#include "lcg/lattice/spectral_test.h"
+#include "lcg/period/generator.h"
+
+namespace lcg {
+
+struct LatticeSection {
+    Natural modulus;                        // M'
+    std::vector<DimensionResult> dimensions;  // t = 2..T
+    double minFigure = 0;                   // the least f_t
+    unsigned worstDimension = 0;            // its t (the lowest t on ties)
+    double harmonicFigure = 0;              // sum f_t/(t-1) / sum 1/(t-1)
+    bool rogers = false;                    // some t >= 9 is normalised by Rogers' bound
+};
+
+// 2 <= maxDimension <= 32. With PARI's engine a dimension that needs a
+// proved enumeration throws UnprovedShortestVector (reduction_engine.h).
+LatticeSection ExamineLattice(const Generator& g, unsigned maxDimension, const ReductionEngine& engine = FplllEngine());
+
+}  // namespace lcg

@@ -1,0 +1,173 @@
+// Enumeration in long double with an exact check of every candidate.
+#include "lcg/lattice/small_shortest_vector.h"
+
+#include <cmath>
+
+#include "lcg/lattice/figure_of_merit.h"
+#include "lcg/lattice/gmp_natural.h"
+
+namespace lcg {
+namespace {
+
+constexpr long double kSlack = 0x1p-30L;
+constexpr long double kUnit = 0x1p-63L;  // long double's unit roundoff
+
+long double Approximate(const SignedInteger& n) {
+    const long double magnitude = ToLongDouble(n.magnitude);
+    return n.negative ? -magnitude : magnitude;
+}
+
+class Enumeration {
+public:
+    explicit Enumeration(const std::vector<LatticeVector>& basis) : exact_(basis), t_(basis.size()) {}
+
+    std::optional<ShortVector> Run() {
+        if (t_ == 0 || t_ > kMaxSmallDimension) return std::nullopt;
+        for (const LatticeVector& row : exact_)
+            if (row.size() != t_) return std::nullopt;
+        b_.assign(t_, std::vector<long double>(t_));
+        for (std::size_t i = 0; i < t_; ++i)
+            for (std::size_t j = 0; j < t_; ++j) b_[i][j] = Approximate(exact_[i][j]);
+        // The shortest basis vector, exactly: the first radius.
+        std::optional<std::size_t> first;
+        for (std::size_t i = 0; i < t_; ++i) {
+            const auto norm = ExactNorm(exact_[i]);
+            if (norm && (!first || *norm < best_.norm2)) {
+                best_.norm2 = *norm;
+                first = i;
+            }
+        }
+        if (!first) return std::nullopt;
+        best_.vector = exact_[*first];
+        Orient(best_.vector);
+        if (!Orthogonalise() || !RoundingIsSmall()) return std::nullopt;
+        x_.assign(t_, 0);
+        Level(static_cast<int>(t_) - 1, 0.0L, true);
+        return best_;
+    }
+
+private:
+    // The squared length, or nothing past 2^256 - 1 (a basis row such as
+    // 2^128·e1; never a shortest vector, which is below 2^129).
+    static std::optional<Natural> ExactNorm(const LatticeVector& v) {
+        Natural sum;
+        for (const SignedInteger& e : v) {
+            const auto square = CheckedMul(e.magnitude, e.magnitude);
+            if (!square) return std::nullopt;
+            const auto next = CheckedAdd(sum, *square);
+            if (!next) return std::nullopt;
+            sum = *next;
+        }
+        return sum;
+    }
+
+    long double Radius2() const { return ToLongDouble(best_.norm2) * (1.0L + kSlack); }
+
+    bool Orthogonalise() {
+        mu_.assign(t_, std::vector<long double>(t_, 0.0L));
+        r_.assign(t_, 0.0L);
+        std::vector<std::vector<long double>> star = b_;
+        for (std::size_t i = 0; i < t_; ++i) {
+            for (std::size_t j = 0; j < i; ++j) {
+                long double dot = 0.0L;
+                for (std::size_t k = 0; k < t_; ++k) dot += b_[i][k] * star[j][k];
+                mu_[i][j] = dot / r_[j];
+                for (std::size_t k = 0; k < t_; ++k) star[i][k] -= mu_[i][j] * star[j][k];
+            }
+            for (std::size_t k = 0; k < t_; ++k) r_[i] += star[i][k] * star[i][k];
+            if (!(r_[i] > 0.0L)) return false;
+        }
+        return true;
+    }
+
+    // X_j from the rows of B^-1: the coefficient x_j of a vector v is
+    // v · (column j of B^-1), so |x_j| <= |v| · |column j|.
+    bool RoundingIsSmall() {
+        std::vector<std::vector<long double>> a = b_, inverse(t_, std::vector<long double>(t_, 0.0L));
+        for (std::size_t i = 0; i < t_; ++i) inverse[i][i] = 1.0L;
+        for (std::size_t column = 0; column < t_; ++column) {
+            std::size_t pivot = column;
+            for (std::size_t row = column + 1; row < t_; ++row)
+                if (std::fabs(a[row][column]) > std::fabs(a[pivot][column])) pivot = row;
+            std::swap(a[pivot], a[column]);
+            std::swap(inverse[pivot], inverse[column]);
+            const long double p = a[column][column];
+            if (p == 0.0L) return false;
+            for (std::size_t k = 0; k < t_; ++k) {
+                a[column][k] /= p;
+                inverse[column][k] /= p;
+            }
+            for (std::size_t row = 0; row < t_; ++row) {
+                if (row == column || a[row][column] == 0.0L) continue;
+                const long double f = a[row][column];
+                for (std::size_t k = 0; k < t_; ++k) {
+                    a[row][k] -= f * a[column][k];
+                    inverse[row][k] -= f * inverse[column][k];
+                }
+            }
+        }
+        const long double radius = std::sqrt(Radius2());
+        long double weighted = 0.0L;
+        box_.assign(t_, 0.0L);
+        for (std::size_t j = 0; j < t_; ++j) {
+            long double column = 0.0L, length = 0.0L;
+            for (std::size_t i = 0; i < t_; ++i) column += inverse[i][j] * inverse[i][j];
+            for (std::size_t k = 0; k < t_; ++k) length += b_[j][k] * b_[j][k];
+            box_[j] = std::floor(radius * std::sqrt(column) * (1.0L + 0x1p-20L)) + 1.0L;
+            weighted += box_[j] * std::sqrt(length);
+        }
+        const long double rounding = static_cast<long double>(t_ * t_) * kUnit * weighted * weighted;
+        return rounding * 1000.0L < kSlack * ToLongDouble(best_.norm2);
+    }
+
+    void Level(int k, long double above, bool zeroAbove) {
+        const auto ku = static_cast<std::size_t>(k);
+        long double centre = 0.0L;
+        for (std::size_t j = ku + 1; j < t_; ++j) centre -= static_cast<long double>(x_[j]) * mu_[j][ku];
+        const long double room = Radius2() - above;
+        if (room < 0.0L) return;
+        const long double reach = std::sqrt(room / r_[ku]);
+        long double low = std::max(std::ceil(centre - reach), -box_[ku]);
+        const long double high = std::min(std::floor(centre + reach), box_[ku]);
+        if (zeroAbove) low = std::max(low, 0.0L);
+        for (long double value = low; value <= high; value += 1.0L) {
+            const long double y = value - centre;
+            const long double partial = above + y * y * r_[ku];
+            if (partial > Radius2()) continue;
+            x_[ku] = static_cast<long>(value);
+            if (k > 0) {
+                Level(k - 1, partial, zeroAbove && x_[ku] == 0);
+            } else if (!(zeroAbove && x_[ku] == 0)) {
+                Leaf();
+            }
+        }
+        x_[ku] = 0;
+    }
+
+    void Leaf() {
+        LatticeVector v = CombineRows(exact_, x_);
+        // Every vector of the least length lies within the radius, so the
+        // one kept among equals is the least in LexicographicallyLess,
+        // whatever basis the reduction gave.
+        Orient(v);
+        const auto norm = ExactNorm(v);
+        if (!norm) return;
+        if (*norm < best_.norm2 || (*norm == best_.norm2 && LexicographicallyLess(v, best_.vector)))
+            best_ = {*norm, std::move(v)};
+    }
+
+    const std::vector<LatticeVector>& exact_;
+    std::size_t t_;
+    std::vector<std::vector<long double>> b_, mu_;
+    std::vector<long double> r_, box_;
+    std::vector<long> x_;
+    ShortVector best_;
+};
+
+}  // namespace
+
+std::optional<ShortVector> SmallShortestVector(const std::vector<LatticeVector>& reducedBasis) {
+    return Enumeration(reducedBasis).Run();
+}
+
+}  // namespace lcg

@@ -1,0 +1,58 @@
+// The lattice section through the lattice module (lattice_module.h),
+// loaded the first time a case asks for it and kept for the run.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+#include "lcg/lattice/lattice_section.h"
+#include "lcg/lattice/serial_correlation.h"
+#include "lcg/period/generator.h"
+
+namespace lcgperiod {
+
+// The module cannot be found or loaded, or it failed: what() is the
+// message for the user, in their language.
+class LatticeUnavailable : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// 2 <= dimensions <= 32. Throws LatticeUnavailable.
+lcg::LatticeSection ExamineLatticeInModule(const lcg::Generator& g, unsigned dimensions);
+
+// lcg::SerialCorrelationOver in a module (its sums need GMP, which the
+// program does not link). Safe from any thread. Throws LatticeUnavailable.
+std::optional<lcg::SerialCorrelation> SerialCorrelationInModule(const lcg::Generator& g, lcg::PeriodValues values);
+
+// The scoring function of a search (lattice_module.h), from the fplll
+// module, loaded on the first call. Throws LatticeUnavailable.
+using SearchScoreFunction = int(std::uint64_t, std::uint64_t, unsigned, unsigned, int, double, double*, char**);
+SearchScoreFunction* SearchScoreInModule();
+
+// Frees a message of the module.
+void FreeModuleText(char* text);
+
+// The sections of many generators, for a batch: those that go through PARI
+// (the first cases of the run, in this thread) before the constructor
+// returns, the others through fplll on every core while the caller goes on
+// (the analysis of the same cases, say). Wait() gives them in order, or
+// throws LatticeUnavailable.
+class LatticeJobs {
+public:
+    LatticeJobs(std::vector<lcg::Generator> generators, unsigned dimensions);
+    ~LatticeJobs();
+    LatticeJobs(const LatticeJobs&) = delete;
+    LatticeJobs& operator=(const LatticeJobs&) = delete;
+
+    std::vector<lcg::LatticeSection> Wait();
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace lcgperiod

@@ -1,0 +1,409 @@
+// The picture and the window: the case, the points, the lattice figures,
+// the SVG text, and where it goes.
+#include "lcg_period/picture/picture_command.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lcg/arithmetic/number_expression.h"
+#include "lcg/arithmetic/wide_integer.h"
+#include "lcg/factoring/factorisation.h"
+#include "lcg/factoring/wide_factoring.h"
+#include "lcg/lattice/lattice_section.h"
+#include "lcg/period/analysis.h"
+#include "lcg/period/modulus.h"
+#include "lcg/period/run_from_start.h"
+#include "lcg/plane/plane_lattice.h"
+#include "lcg/plane/plot_geometry.h"
+#include "lcg/plane/window_pairs.h"
+#include "lcg_period/input/case_fields.h"
+#include "lcg_period/input/input_errors.h"
+#include "lcg_period/io/atomic_file.h"
+#include "lcg_period/io/messages.h"
+#include "lcg_period/io/number_text.h"
+#include "lcg_period/io/output.h"
+#include "lcg_period/modules/lattice_engine.h"
+#include "lcg_period/picture/svg_picture.h"
+#include "lcg_period/report/case_report.h"
+#include "lcg_period/report/json_report.h"
+
+namespace lcgperiod {
+namespace {
+
+constexpr std::size_t kDefaultPoints = 4096;
+constexpr std::size_t kMaxDrawnLines = 60;
+constexpr unsigned kPictureDimensions = 3;
+
+using lcg::Natural;
+using lcg::u128;
+using lcg::WideInteger;
+
+struct Window {
+    Natural x, y, width;
+};
+
+// Decimal digits of a value below 2^128, quickly: the window lists up to
+// two million of them. Nineteen digits at a time go through 64-bit
+// arithmetic, whose division by 10 is a multiplication.
+void AppendDecimal(std::string& out, u128 value) {
+    constexpr std::uint64_t kChunk = 10'000'000'000'000'000'000ull;  // 10^19
+    char digits[40];
+    int n = 40;
+    while (value > UINT64_MAX) {
+        std::uint64_t chunk = static_cast<std::uint64_t>(value % kChunk);
+        value /= kChunk;
+        for (int i = 0; i < 19; ++i, chunk /= 10) digits[--n] = static_cast<char>('0' + chunk % 10);
+    }
+    auto rest = static_cast<std::uint64_t>(value);
+    do {
+        digits[--n] = static_cast<char>('0' + rest % 10);
+        rest /= 10;
+    } while (rest != 0);
+    out.append(digits + n, static_cast<std::size_t>(40 - n));
+}
+
+std::string Real(double value) { return Format("%.6g", value); }
+
+std::string VectorText(const lcg::LatticeVector& v) {
+    std::string text = "(";
+    for (std::size_t i = 0; i < v.size(); ++i) text += (i ? ", " : "") + v[i].ToDecimal();
+    return text + ")";
+}
+
+// X, Y and W of --window against M; a message when one is not allowed.
+std::optional<Window> ReadWindow(const std::vector<std::string>& texts, const Natural& m, std::FILE* err) {
+    const char* names[3] = {"X", "Y", "W"};
+    Natural values[3];
+    for (int i = 0; i < 3; ++i) {
+        const lcg::ExpressionResult result = lcg::EvaluateExpression(texts[static_cast<std::size_t>(i)]);
+        if (!result.value) {
+            Complain(err, Format(_("--window %s %s: not a number from 0 to 2^128"), names[i],
+                                 Quote(texts[static_cast<std::size_t>(i)]).c_str()));
+            Complain(err, AllowedNumbers());
+            return std::nullopt;
+        }
+        values[i] = *result.value;
+    }
+    const std::string mText = m.ToDecimal();
+    for (int i = 0; i < 2; ++i) {
+        if (values[i] >= m) {
+            Complain(err, Format(_("--window %s %s: must be from 0 to M - 1, and M is %s"), names[i],
+                                 Quote(texts[static_cast<std::size_t>(i)]).c_str(), mText.c_str()));
+            return std::nullopt;
+        }
+    }
+    if (values[2].IsZero() || values[2] > m) {
+        Complain(err, Format(_("--window W %s: must be from 1 to M, and M is %s"), Quote(texts[2]).c_str(),
+                             mText.c_str()));
+        return std::nullopt;
+    }
+    return Window{values[0], values[1], values[2]};
+}
+
+// The window's pairs, or a message and nothing when there are too many.
+std::optional<lcg::WindowPairs> WindowPairs(const lcg::Generator& g, const Window& window, std::FILE* err) {
+    lcg::WindowPairs pairs =
+        lcg::ListWindowPairs({g.b, g.c, g.m, window.x, window.y, window.width}, kMaxWindowPairs);
+    if (pairs.tooMany) {
+        // W^2/M is the count for a lattice whose points spread evenly; a
+        // poor one (B = 3, say) crowds them on a few lines, and then only
+        // the bound is said.
+        if (pairs.area > static_cast<long double>(kMaxWindowPairs))
+            Complain(err, Format(_("the window holds more than %zu pairs (about %.3Lg); choose a smaller width W"),
+                                 kMaxWindowPairs, pairs.area));
+        else
+            Complain(err, Format(_("the window holds more than %zu pairs; choose a smaller width W"), kMaxWindowPairs));
+        return std::nullopt;
+    }
+    return std::optional<lcg::WindowPairs>(std::move(pairs));
+}
+
+int ListWindow(const Options& options, const lcg::AnalysisRequest& request, const Window& window, std::FILE* out,
+               std::FILE* err) {
+    const std::optional<lcg::WindowPairs> pairs = WindowPairs(request.generator, window, err);
+    if (!pairs) return kUsageError;
+    // Written a megabyte at a time: the whole listing may pass 70 MB.
+    constexpr std::size_t kChunk = 1 << 20;
+    std::string text;
+    text.reserve(kChunk + 256);
+    auto flushFull = [&] {
+        if (text.size() < kChunk) return;
+        std::fwrite(text.data(), 1, text.size(), out);
+        text.clear();
+    };
+    if (options.json) {
+        text += "{\"b\":\"" + request.generator.b.ToDecimal() + "\",\"c\":\"" + request.generator.c.ToDecimal() +
+                "\",\"m\":\"" + request.generator.m.ToDecimal() + "\",\"window\":{\"x\":\"" + window.x.ToDecimal() +
+                "\",\"y\":\"" + window.y.ToDecimal() + "\",\"width\":\"" + window.width.ToDecimal() +
+                "\",\"pairs\":[";
+        bool first = true;
+        for (const lcg::GraphPoint& p : pairs->points) {
+            text += first ? "{\"x\":\"" : ",{\"x\":\"";
+            AppendDecimal(text, p.x);
+            text += "\",\"y\":\"";
+            AppendDecimal(text, p.y);
+            text += "\"}";
+            first = false;
+            flushFull();
+        }
+        text += "]}}\n";
+    } else {
+        for (const lcg::GraphPoint& p : pairs->points) {
+            AppendDecimal(text, p.x);
+            text += ' ';
+            AppendDecimal(text, p.y);
+            text += '\n';
+            flushFull();
+        }
+    }
+    Write(out, text);
+    return FinishOutput(out, err, kAllAnswered);
+}
+
+// The values x(0) .. x(count - 1) from x0 reduced mod M: the run from x0
+// after its first step, drawn from a point of the graph.
+std::vector<u128> RunFrom(const lcg::Generator& g, const Natural& x0, std::size_t count) {
+    const lcg::Modulus modulus(g.m);
+    const u128 b = modulus.Reduce(g.b), c = modulus.Reduce(g.c);
+    std::vector<u128> values;
+    values.reserve(count);
+    u128 x = modulus.Reduce(x0);
+    for (std::size_t i = 0; i < count; ++i) {
+        values.push_back(x);
+        x = modulus.Add(modulus.Mul(b, x), c);
+    }
+    return values;
+}
+
+// The dual vector s of t = 2 as two wide integers.
+struct PlaneVector {
+    WideInteger s1, s2;
+    Natural length1;  // |s1| + |s2|
+};
+
+PlaneVector FromDual(const lcg::SignedInteger& a, const lcg::SignedInteger& b) {
+    return {WideInteger::FromSigned(a), WideInteger::FromSigned(b), a.magnitude + b.magnitude};
+}
+
+// s·(x, y) mod m as a wide integer in 0 .. m - 1.
+WideInteger Residue(const PlaneVector& s, u128 x, u128 y, const WideInteger& m) {
+    const WideInteger value = s.s1 * WideInteger::FromU128(x) + s.s2 * WideInteger::FromU128(y);
+    return value - lcg::FloorDivide(value, m) * m;
+}
+
+// The sentence under the picture about the lines of s: drawn, or how many
+// and how far apart. `spacing` is their distance in panel widths.
+std::string LinesSentence(const PlaneVector& s, const lcg::PanelLines& lines, long double spacing) {
+    std::string vector = "(";
+    vector += s.s1.ToDecimal();
+    vector += ", ";
+    vector += s.s2.ToDecimal();
+    vector += ")";
+    if (lines.segments.empty())
+        return Format(_("Left: the lines of s = %s are %s of the panel apart, and none crosses it."), vector.c_str(),
+                      Real(static_cast<double>(spacing)).c_str());
+    if (lines.count <= WideInteger::FromU128(kMaxDrawnLines))
+        return Format(ngettext("Left: the pairs lie on the %zu drawn line of s = %s, %s of the panel apart.",
+                               "Left: the pairs lie on the %zu drawn lines of s = %s, %s of the panel apart.",
+                               lines.segments.size()),
+                      lines.segments.size(), vector.c_str(), Real(static_cast<double>(spacing)).c_str());
+    return Format(_("Left: the pairs lie on lines of s = %s, %s of the panel apart: about %s of them cross it, too "
+                    "many to draw."),
+                  vector.c_str(), Real(static_cast<double>(spacing)).c_str(), lines.count.ToDecimal().c_str());
+}
+
+std::vector<std::string> LatticeCaption(const lcg::LatticeSection& section, const lcg::Generator& g) {
+    std::vector<std::string> lines;
+    const lcg::DimensionResult& two = section.dimensions[0];
+    const lcg::DimensionResult& three = section.dimensions[1];
+    std::string modulus;
+    if (!(section.modulus == g.m))
+        modulus = Format(_(" (on the lattice of modulus M' = %s)"), section.modulus.ToDecimal().c_str());
+    lines.push_back(Format(_("ν₂ = %s (ν₂² = %s): the pairs lie on lines 1/ν₂ = %s apart%s"), Real(two.nu).c_str(),
+                           two.nu2.ToDecimal().c_str(), Real(two.distance).c_str(), modulus.c_str()));
+    lines.push_back(Format(_("ν₃ = %s (ν₃² = %s): the triples lie on planes 1/ν₃ = %s apart"), Real(three.nu).c_str(),
+                           three.nu2.ToDecimal().c_str(), Real(three.distance).c_str()));
+    if (three.planes && three.planes->vector == three.vector)
+        lines.push_back(Format(_("Fewest planes in 3-D: %s, those of the shortest dual vector h = %s."),
+                               three.planes->count.ToDecimal().c_str(), VectorText(three.vector).c_str()));
+    else if (three.planes)
+        lines.push_back(Format(_("Fewest planes in 3-D: %s, those of h = %s; the shortest dual vector is %s."),
+                               three.planes->count.ToDecimal().c_str(), VectorText(three.planes->vector).c_str(),
+                               VectorText(three.vector).c_str()));
+    return lines;
+}
+
+// The right panel of a window: the figures of t = 3 in words.
+std::vector<std::string> LatticeWords(const lcg::LatticeSection& section) {
+    const lcg::DimensionResult& three = section.dimensions[1];
+    std::vector<std::string> words = {
+        _("The lattice of the triples in 3-D:"),
+        _("shortest dual vector:"),
+        Format("h = %s", VectorText(three.vector).c_str()),
+        Format(_("ν₃² = %s, ν₃ = %s"), three.nu2.ToDecimal().c_str(), Real(three.nu).c_str()),
+        Format(_("the planes are 1/ν₃ = %s apart"), Real(three.distance).c_str()),
+        Format(_("figure of merit f₃ = %s"), Real(three.figure).c_str()),
+    };
+    if (three.planes) {
+        words.push_back(Format(_("fewest planes: %s,"), three.planes->count.ToDecimal().c_str()));
+        words.push_back(Format(_("those of %s"), VectorText(three.planes->vector).c_str()));
+    }
+    words.push_back(_("(the whole graph: every start value)"));
+    return words;
+}
+
+// The picture of a run from X0 (or 1).
+std::string RunPicture(const Options& options, const lcg::AnalysisRequest& request,
+                       const lcg::LatticeSection& section) {
+    const lcg::Generator& g = request.generator;
+    const Natural x0 = request.x0 ? *request.x0 : Natural(1);
+    std::size_t count = options.points;
+    if (count == 0) {
+        const lcg::RunFacts run = lcg::RunFromStart(g, lcg::FactoriseModulus(g.m), x0 % g.m);
+        count = run.period < Natural(kDefaultPoints) ? static_cast<std::size_t>(run.period.Low()) : kDefaultPoints;
+    }
+    const std::vector<u128> values = RunFrom(g, x0, count + 2);
+    Panel left, right;
+    left.title = _("Successive pairs (x(n), x(n+1)) / M");
+    right.title = _("Successive triples, seen along the planes of h");
+    left.dots.reserve(count);
+    right.dots.reserve(count);
+    const Natural zero;
+    for (std::size_t n = 0; n < count; ++n)
+        left.dots.push_back({lcg::PanelFraction(values[n], 0, g.m), lcg::PanelFraction(values[n + 1], 0, g.m)});
+
+    // The lines of the shortest dual vector s of t = 2 that hold the points:
+    // s·p is the same for all of them modulo M, or modulo a divisor of it
+    // (M' = M/4 and a start in one residue class).
+    const lcg::DimensionResult& two = section.dimensions[0];
+    const PlaneVector s = FromDual(two.vector[0], two.vector[1]);
+    const WideInteger m = WideInteger::FromNatural(g.m);
+    const WideInteger r = Residue(s, values[0], values[1], m);
+    Natural modulus = g.m;
+    for (std::size_t n = 1; n < count; ++n) {
+        const WideInteger step = Residue(s, values[n], values[n + 1], m) - r;
+        if (!step.IsZero()) modulus = lcg::Gcd(modulus, step.Magnitude());
+    }
+    const lcg::PanelLines lines =
+        lcg::LinesInPanel(s.s1, s.s2, r, WideInteger::FromNatural(modulus), zero, zero, g.m, kMaxDrawnLines);
+    left.lines = lines.segments;
+    const long double spacing =
+        WideInteger::FromNatural(modulus).ToLongDouble() / m.ToLongDouble() / static_cast<long double>(two.nu);
+
+    const lcg::PlaneView view(section.dimensions[1].vector, g.m);
+    const long double extent = std::max(view.AcrossExtent(), view.AlongExtent());
+    const long double acrossShift = (extent - view.AcrossExtent()) / 2, alongShift = (extent - view.AlongExtent()) / 2;
+    for (std::size_t n = 0; n < count; ++n) {
+        const lcg::PlaneView::Point p = view.Project(values[n], values[n + 1], values[n + 2]);
+        right.dots.push_back({(p.across + acrossShift) / extent, (p.along + alongShift) / extent});
+    }
+
+    std::vector<std::string> caption = {
+        Format(_("x(n+1) = (B·x(n) + C) mod M with B = %s, C = %s"), g.b.ToDecimal().c_str(),
+               g.c.ToDecimal().c_str()),
+        Format(ngettext("M = %s, X0 = %s: %zu pair and as many triples from x(0) = X0 mod M",
+                        "M = %s, X0 = %s: %zu pairs and as many triples from x(0) = X0 mod M", count),
+               WithPowerOfTwo(g.m).c_str(), request.x0 ? request.x0->ToDecimal().c_str() : _("1 (none given)"), count),
+    };
+    for (std::string& line : LatticeCaption(section, g)) caption.push_back(std::move(line));
+    caption.push_back(LinesSentence(s, lines, spacing));
+    return SvgPicture(left, right, caption);
+}
+
+// The picture of a window of the graph.
+std::string WindowPicture(const lcg::AnalysisRequest& request, const Window& window, const lcg::WindowPairs& pairs,
+                          const lcg::LatticeSection& section) {
+    const lcg::Generator& g = request.generator;
+    Panel left, right;
+    left.title = Format(_("The pairs (x, f(x)) in the window of width %s"), window.width.ToDecimal().c_str());
+    right.title = _("The triples");
+    const u128 originX = window.x.Low(), originY = window.y.Low();
+    left.dots.reserve(pairs.points.size());
+    for (const lcg::GraphPoint& p : pairs.points)
+        left.dots.push_back({lcg::PanelFraction(p.x, originX, window.width), lcg::PanelFraction(p.y, originY, window.width)});
+    right.words = LatticeWords(section);
+
+    // Every pair of the graph lies on s·(x, y) = s2·C (mod M), s a shortest
+    // vector of the dual lattice of modulus M.
+    const lcg::PlaneLattice plane = lcg::ReducePlaneLattice(g.b % g.m, g.m);
+    const PlaneVector s = FromDual(plane.shortest[0], plane.shortest[1]);
+    const WideInteger m = WideInteger::FromNatural(g.m);
+    WideInteger r = s.s2 * WideInteger::FromNatural(g.c % g.m);
+    r = r - lcg::FloorDivide(r, m) * m;
+    const lcg::PanelLines lines = lcg::LinesInPanel(s.s1, s.s2, r, m, window.x, window.y, window.width, kMaxDrawnLines);
+    left.lines = lines.segments;
+    const long double nu = std::sqrt(WideInteger::FromNatural(plane.nu2).ToLongDouble());
+    const long double spacing = m.ToLongDouble() / nu / WideInteger::FromNatural(window.width).ToLongDouble();
+
+    std::vector<std::string> caption = {
+        Format(_("x(n+1) = (B·x(n) + C) mod M with B = %s, C = %s"), g.b.ToDecimal().c_str(),
+               g.c.ToDecimal().c_str()),
+        Format(_("M = %s, X0 = %s: the graph of f over every x, whatever the start"), WithPowerOfTwo(g.m).c_str(),
+               request.x0 ? request.x0->ToDecimal().c_str() : _("any")),
+        Format(_("Window: X = %s, Y = %s, W = %s"), window.x.ToDecimal().c_str(), window.y.ToDecimal().c_str(),
+               window.width.ToDecimal().c_str()),
+        Format(ngettext("%zu pair (x, f(x)) with X <= x < X + W and Y <= f(x) < Y + W",
+                        "%zu pairs (x, f(x)) with X <= x < X + W and Y <= f(x) < Y + W", pairs.points.size()),
+               pairs.points.size()),
+    };
+    for (std::string& line : LatticeCaption(section, g)) caption.push_back(std::move(line));
+    caption.push_back(LinesSentence(s, lines, spacing));
+    return SvgPicture(left, right, caption);
+}
+
+}  // namespace
+
+int RunPicture(const Options& options, std::FILE* out, std::FILE* err) {
+    const std::vector<std::string_view> fields(options.numbers.begin(), options.numbers.end());
+    const CaseParse parsed = ParseCase(fields, options.cycles, options.values);
+    if (!parsed.request) {
+        Complain(err, DescribeFieldError(parsed.error));
+        Complain(err, AllowedNumbers());
+        return kUsageError;
+    }
+    const lcg::AnalysisRequest& request = *parsed.request;
+    std::optional<Window> window;
+    if (options.window) {
+        window = ReadWindow(*options.window, request.generator.m, err);
+        if (!window) return kUsageError;
+    }
+    if (!options.plotFile) return ListWindow(options, request, *window, out, err);
+
+    std::string svg;
+    try {
+        const lcg::LatticeSection section = ExamineLatticeInModule(request.generator, kPictureDimensions);
+        const Utf8Texts utf8;
+        if (window) {
+            const std::optional<lcg::WindowPairs> pairs = WindowPairs(request.generator, *window, err);
+            if (!pairs) return kUsageError;
+            svg = WindowPicture(request, *window, *pairs, section);
+        } else {
+            svg = RunPicture(options, request, section);
+        }
+    } catch (const LatticeUnavailable& fault) {
+        Complain(err, fault.what());
+        return kUsageError;
+    } catch (const lcg::FactoringUnavailable& missing) {
+        Complain(err, missing.what());
+        return kUsageError;
+    }
+    if (*options.plotFile == "-") {
+        Write(out, svg);
+        return FinishOutput(out, err, kAllAnswered);
+    }
+    if (const int fault = WriteFileAtomically(*options.plotFile, svg); fault != 0) {
+        Complain(err, Format(_("cannot write the picture %s: %s"), Quote(*options.plotFile).c_str(),
+                             std::strerror(fault)));
+        return kUsageError;
+    }
+    return ReportCase(options, request, out, err);
+}
+
+}  // namespace lcgperiod

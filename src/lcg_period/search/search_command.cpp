@@ -1,0 +1,421 @@
+// The search on every core, its checkpoints and its output; the merge.
+#include "lcg_period/search/search_command.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <cstring>
+#include <limits>
+#include <optional>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "lcg/search/search_candidates.h"
+#include "lcg_period/input/input_errors.h"
+#include "lcg_period/io/messages.h"
+#include "lcg_period/io/output.h"
+#include "lcg_period/modules/lattice_engine.h"
+#include "lcg_period/search/search_file.h"
+
+namespace lcgperiod {
+namespace {
+
+using lcg::Natural;
+using lcg::Ranking;
+using lcg::SearchEntry;
+using lcg::u128;
+using Clock = std::chrono::steady_clock;
+
+constexpr auto kCheckpointEvery = std::chrono::seconds(5);
+constexpr auto kProgressEvery = std::chrono::milliseconds(500);
+
+volatile std::sig_atomic_t caughtSignal = 0;
+
+extern "C" void CatchSignal(int number) { caughtSignal = number; }
+
+// The indices of a shard: [first, first + count).
+struct ShardRange {
+    u128 first = 0;
+    u128 count = 0;
+};
+
+ShardRange RangeOf(const SearchParameters& p) {
+    const Natural total = p.all ? Natural(lcg::CandidateCount(p.bits)) : Natural(p.candidates);
+    const Natural from = total * Natural(p.shardIndex - 1) / Natural(p.shardCount);
+    const Natural to = total * Natural(p.shardIndex) / Natural(p.shardCount);
+    return {from.Low(), (to - from).Low()};
+}
+
+std::string Decimal(u128 value) { return Natural(value).ToDecimal(); }
+
+// The whole file, or nothing with errno set.
+std::optional<std::string> ReadFile(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return std::nullopt;
+    std::string text;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            const int error = errno;
+            close(fd);
+            errno = error;
+            return std::nullopt;
+        }
+        if (got == 0) break;
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
+    close(fd);
+    return text;
+}
+
+// Written to a file beside it, then renamed over it: a reader sees the old
+// file or the new one, whole. False with errno.
+bool ReplaceFile(const std::string& path, const std::string& text) {
+    const std::string temporary = path + ".new";
+    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    std::size_t written = 0;
+    while (written < text.size()) {
+        const ssize_t put = write(fd, text.data() + written, text.size() - written);
+        if (put < 0 && errno == EINTR) continue;
+        if (put < 0) {
+            const int error = errno;
+            close(fd);
+            errno = error;
+            return false;
+        }
+        written += static_cast<std::size_t>(put);
+    }
+    if (fsync(fd) != 0 || close(fd) != 0) return false;
+    return std::rename(temporary.c_str(), path.c_str()) == 0;
+}
+
+std::string KindName(SearchKind kind) { return kind == SearchKind::kMcg ? "mcg" : "lcg"; }
+std::string ScoreName(lcg::SearchScore score) { return score == lcg::SearchScore::kHarmonic ? "harmonic" : "min"; }
+
+std::string HumanResult(const SearchParameters& p, const std::vector<SearchEntry>& entries) {
+    std::string text = Format(_("Search: %s mod 2^%u (lattice modulus 2^%u), multipliers of %u bits, t = 2..%u, "
+                                "score %s, best %zu\n"),
+                              KindName(p.kind).c_str(), p.exponent, LatticeExponent(p), p.bits, p.dimensions,
+                              ScoreName(p.score).c_str(), p.top);
+    if (p.all)
+        text += Format(_("Candidates: all %s, in order"), Decimal(lcg::CandidateCount(p.bits)).c_str());
+    else
+        text += Format(_("Candidates: %s drawn with seed %s"), Decimal(p.candidates).c_str(),
+                       std::to_string(p.seed).c_str());
+    if (p.shardCount > 1) text += Format(_(", shard %u of %u"), p.shardIndex, p.shardCount);
+    text += "\n\n";
+    std::size_t width = DisplayWidth(_("Multiplier"));
+    for (const SearchEntry& e : entries) width = std::max(width, e.b.ToDecimal().size());
+    const auto pad = [](const std::string& s, std::size_t w, std::size_t shown) {
+        return std::string(w > shown ? w - shown : 0, ' ') + s;
+    };
+    const std::string rank = _("Rank"), multiplier = _("Multiplier"), score = _("Score");
+    text += pad(rank, 4, DisplayWidth(rank)) + "  " + pad(multiplier, width, DisplayWidth(multiplier)) + "  " +
+            pad(score, 8, DisplayWidth(score));
+    for (unsigned t = 2; t <= p.dimensions; ++t) {
+        const std::string name = std::string("f_").append(std::to_string(t));
+        text += pad(name, 10, name.size());
+    }
+    text += "\n";
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const std::string b = entries[i].b.ToDecimal();
+        text += pad(std::to_string(i + 1), 4, std::to_string(i + 1).size()) + "  " + pad(b, width, b.size()) + "  " +
+                Format("%8.6f", entries[i].score);
+        for (double f : entries[i].figures) text += Format("  %8.6f", f);
+        text += "\n";
+    }
+    if (entries.empty()) text += _("(no candidate)\n");
+    return text;
+}
+
+int WriteResult(const SearchParameters& p, const std::vector<SearchEntry>& entries, bool json, std::FILE* out,
+                std::FILE* err) {
+    Write(out, json ? WriteSearchFile({p, std::nullopt, entries}) : HumanResult(p, entries));
+    return FinishOutput(out, err, kAllAnswered);
+}
+
+std::string Duration(double seconds) {
+    if (!(seconds < 1e9)) return "?";
+    const long s = static_cast<long>(seconds + 0.5);
+    return Format("%ld:%02ld:%02ld", s / 3600, s / 60 % 60, s % 60);
+}
+
+// What the threads share. Guarded by `mutex` except the atomics.
+struct SearchState {
+    std::mutex mutex;
+    std::condition_variable changed;
+    u128 blockCount = 0;
+    u128 nextBlock = 0;
+    u128 prefixBlocks = 0;             // the blocks done in a row from the first
+    std::map<u128, Ranking> pending;   // blocks done after a gap
+    Ranking prefix;                    // the best of the prefix
+    Ranking best;                      // the best of every block done
+    u128 candidatesDone = 0;           // in this run
+    unsigned running = 0;
+    std::string fault;
+    std::atomic<double> threshold{-std::numeric_limits<double>::infinity()};
+    std::atomic<bool> stop{false};
+
+    explicit SearchState(std::size_t top) : prefix(top), best(top) {}
+};
+
+void SearchBlocks(const SearchParameters& p, const ShardRange& range, SearchScoreFunction* score, SearchState& s) {
+    const lcg::CandidateShuffle shuffle(p.bits, p.seed);
+    std::vector<double> figures(p.dimensions - 1);
+    const int scoreCode = p.score == lcg::SearchScore::kHarmonic ? 1 : 0;
+    for (;;) {
+        u128 block = 0;
+        {
+            std::lock_guard lock(s.mutex);
+            if (s.stop || s.nextBlock == s.blockCount) break;
+            block = s.nextBlock++;
+        }
+        Ranking local(p.top);
+        const u128 from = block * kSearchBlock;
+        const u128 to = std::min<u128>(from + kSearchBlock, range.count);
+        bool abandoned = false;
+        for (u128 j = from; j < to && !abandoned; ++j) {
+            if (s.stop) {
+                abandoned = true;
+                break;
+            }
+            const u128 index = range.first + j;
+            const Natural b = lcg::CandidateMultiplier(p.bits, p.all ? index : shuffle(index));
+            const double threshold = std::max(s.threshold.load(), local.Threshold());
+            char* message = nullptr;
+            const int kept = score(static_cast<std::uint64_t>(b.Low()), static_cast<std::uint64_t>(b.Low() >> 64),
+                                   LatticeExponent(p), p.dimensions, scoreCode, threshold, figures.data(), &message);
+            if (kept < 0) {
+                std::lock_guard lock(s.mutex);
+                s.fault = message != nullptr ? message : "unknown fault";
+                FreeModuleText(message);
+                s.stop = true;
+                abandoned = true;
+            } else if (kept == 1) {
+                local.Offer({b, lcg::ScoreOf(p.score, figures), figures});
+            }
+        }
+        if (abandoned) break;
+        std::lock_guard lock(s.mutex);
+        s.best.Merge(local);
+        s.threshold = s.best.Threshold();
+        s.pending.emplace(block, std::move(local));
+        for (auto it = s.pending.find(s.prefixBlocks); it != s.pending.end(); it = s.pending.find(s.prefixBlocks)) {
+            s.prefix.Merge(it->second);
+            s.pending.erase(it);
+            ++s.prefixBlocks;
+        }
+        s.candidatesDone += to - from;
+        s.changed.notify_all();
+    }
+    std::lock_guard lock(s.mutex);
+    --s.running;
+    s.changed.notify_all();
+}
+
+std::string CheckpointText(const SearchParameters& p, SearchState& s) {
+    std::lock_guard lock(s.mutex);
+    return WriteSearchFile({p, CheckpointPosition{kSearchBlock, s.prefixBlocks}, s.prefix.Entries()});
+}
+
+bool SaveCheckpoint(const std::string& path, const std::string& text, std::FILE* err) {
+    if (ReplaceFile(path, text)) return true;
+    Complain(err, Format(_("cannot write the checkpoint %s: %s"), Quote(path).c_str(), std::strerror(errno)));
+    return false;
+}
+
+// The search's position from its checkpoint: false after a message when the
+// file is there but belongs to another search or cannot be read.
+bool Resume(const SearchOptions& options, SearchState& s, std::FILE* err) {
+    const std::string name = Quote(options.checkpoint);
+    const auto text = ReadFile(options.checkpoint);
+    if (!text) {
+        if (errno == ENOENT) return true;
+        Complain(err, Format(_("cannot read the checkpoint %s: %s"), name.c_str(), std::strerror(errno)));
+        return false;
+    }
+    std::string why;
+    const auto file = ReadSearchFile(*text, &why);
+    if (!file || !file->position) {
+        Complain(err, Format(_("%s is no checkpoint of a search: %s"), name.c_str(),
+                             file ? _("it has no position") : why.c_str()));
+        return false;
+    }
+    if (file->parameters != options.parameters || file->position->blockSize != kSearchBlock ||
+        file->position->blocksDone > s.blockCount) {
+        Complain(err, Format(_("the checkpoint %s is from another search"), name.c_str()));
+        return false;
+    }
+    for (const SearchEntry& e : file->entries) {
+        s.prefix.Offer(e);
+        s.best.Offer(e);
+    }
+    s.threshold = s.best.Threshold();
+    s.prefixBlocks = s.nextBlock = file->position->blocksDone;
+    return true;
+}
+
+}  // namespace
+
+int RunSearch(const SearchOptions& options, std::FILE* out, std::FILE* err) {
+    const SearchParameters& p = options.parameters;
+    const ShardRange range = RangeOf(p);
+    SearchState s(p.top);
+    s.blockCount = range.count / kSearchBlock + (range.count % kSearchBlock != 0 ? 1 : 0);
+    const bool checkpoint = !options.checkpoint.empty();
+    if (checkpoint && !Resume(options, s, err)) return kUsageError;
+    // A checkpoint that cannot be written is said before any work is done.
+    if (checkpoint && !SaveCheckpoint(options.checkpoint, CheckpointText(p, s), err)) return kUsageError;
+    SearchScoreFunction* score = nullptr;
+    if (s.prefixBlocks < s.blockCount) {
+        try {
+            score = SearchScoreInModule();
+        } catch (const LatticeUnavailable& missing) {
+            Complain(err, missing.what());
+            return kUsageError;
+        }
+    }
+    if (checkpoint) {
+        struct sigaction action {};
+        action.sa_handler = CatchSignal;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGTERM, &action, nullptr);
+        sigaction(SIGINT, &action, nullptr);
+    }
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const u128 left = s.blockCount - s.nextBlock;
+    const unsigned threads =
+        static_cast<unsigned>(std::min<u128>(options.threads != 0 ? options.threads : std::min(cores, kMaxThreads), left));
+    std::vector<std::thread> workers;
+    s.running = threads;
+    for (unsigned k = 0; k < threads; ++k) workers.emplace_back([&] { SearchBlocks(p, range, score, s); });
+
+    const bool progress = isatty(STDERR_FILENO) == 1;
+    const auto start = Clock::now();
+    auto lastSave = start, lastProgress = start;
+    u128 savedBlocks = s.prefixBlocks;
+    const u128 candidatesLeft = range.count - std::min<u128>(range.count, s.prefixBlocks * kSearchBlock);
+    bool shown = false;
+    for (;;) {
+        std::unique_lock lock(s.mutex);
+        s.changed.wait_for(lock, std::chrono::milliseconds(100));
+        if (caughtSignal != 0) s.stop = true;
+        if (s.running == 0) break;
+        const auto now = Clock::now();
+        const u128 prefixBlocks = s.prefixBlocks;
+        const u128 done = s.candidatesDone;
+        const double best = s.best.Entries().empty() ? 0 : s.best.Entries().front().score;
+        lock.unlock();
+        if (checkpoint && now - lastSave >= kCheckpointEvery && prefixBlocks != savedBlocks) {
+            if (!SaveCheckpoint(options.checkpoint, CheckpointText(p, s), err)) s.stop = true;
+            savedBlocks = prefixBlocks;
+            lastSave = now;
+        }
+        if (progress && now - lastProgress >= kProgressEvery) {
+            const double seconds = std::chrono::duration<double>(now - start).count();
+            const double rate = static_cast<double>(done) / seconds;
+            const double remaining = rate > 0 ? static_cast<double>(candidatesLeft - done) / rate : 1e99;
+            const std::string line = Format(_("%s of %s candidates, %.0f a second, best %.6f, %s left"),
+                                            Decimal(done).c_str(), Decimal(candidatesLeft).c_str(), rate, best,
+                                            Duration(remaining).c_str());
+            Write(err, std::string("\r").append(line).append("\x1b[K"));
+            std::fflush(err);
+            shown = true;
+            lastProgress = now;
+        }
+    }
+    for (std::thread& worker : workers) worker.join();
+    if (shown) {
+        Write(err, "\r\x1b[K");
+        std::fflush(err);
+    }
+    if (!s.fault.empty()) {
+        Complain(err, Format(_("the search failed: %s"), s.fault.c_str()));
+        return kUsageError;
+    }
+    const bool saved = !checkpoint || SaveCheckpoint(options.checkpoint, CheckpointText(p, s), err);
+    if (caughtSignal != 0) {
+        const int number = caughtSignal;
+        std::signal(number, SIG_DFL);
+        std::raise(number);
+        return 128 + number;
+    }
+    if (!saved || s.prefixBlocks != s.blockCount) return kUsageError;
+    return WriteResult(p, s.prefix.Entries(), options.json, out, err);
+}
+
+int RunMerge(const SearchOptions& options, std::FILE* out, std::FILE* err) {
+    std::optional<SearchParameters> first;
+    std::string firstName;
+    std::vector<std::string> shardFile;
+    std::vector<SearchFile> files;
+    for (const std::string& path : options.files) {
+        const std::string name = Quote(path);
+        const auto text = ReadFile(path);
+        if (!text) {
+            Complain(err, Format(_("cannot read %s: %s"), name.c_str(), std::strerror(errno)));
+            return kUsageError;
+        }
+        std::string why;
+        auto file = ReadSearchFile(*text, &why);
+        if (!file) {
+            Complain(err, Format(_("%s is no output of a search (--json): %s"), name.c_str(), why.c_str()));
+            return kUsageError;
+        }
+        if (file->position) {
+            Complain(err, Format(_("%s is a checkpoint, not the output of a search"), name.c_str()));
+            return kUsageError;
+        }
+        SearchParameters common = file->parameters;
+        common.shardIndex = 1;
+        if (!first) {
+            first = common;
+            firstName = name;
+            shardFile.assign(common.shardCount, {});
+        } else if (common != *first) {
+            Complain(err, Format(_("%s and %s come from different searches"), firstName.c_str(), name.c_str()));
+            return kUsageError;
+        }
+        std::string& seen = shardFile[file->parameters.shardIndex - 1];
+        if (!seen.empty()) {
+            Complain(err, Format(_("%s and %s are both shard %u of %u"), seen.c_str(), name.c_str(),
+                                 file->parameters.shardIndex, file->parameters.shardCount));
+            return kUsageError;
+        }
+        seen = name;
+        files.push_back(std::move(*file));
+    }
+    for (std::size_t i = 0; i < shardFile.size(); ++i) {
+        if (shardFile[i].empty()) {
+            Complain(err, Format(_("shard %zu of %zu is missing"), i + 1, shardFile.size()));
+            return kUsageError;
+        }
+    }
+    SearchParameters merged = *first;
+    merged.shardCount = 1;
+    if (options.topGiven) {
+        if (options.parameters.top > merged.top) {
+            Complain(err, Format(_("--top %zu asks for more than the best %zu that the search kept"),
+                                 options.parameters.top, merged.top));
+            return kUsageError;
+        }
+        merged.top = options.parameters.top;
+    }
+    Ranking ranking(merged.top);
+    for (const SearchFile& file : files)
+        for (const SearchEntry& e : file.entries) ranking.Offer(e);
+    return WriteResult(merged, ranking.Entries(), options.json, out, err);
+}
+
+}  // namespace lcgperiod

@@ -1,0 +1,31 @@
+// lcg-period --search and --merge: the search for multipliers on every
+// core, its shards, its checkpoints, and the merge of the shards' outputs.
+//
+// A shard I/N of a search with C candidates (indices 0..C-1, see
+// lcg/search_candidates.h) takes the contiguous indices from
+// floor(C·(I-1)/N) to floor(C·I/N) - 1. Its indices go to the threads in
+// blocks of kSearchBlock; the best N of the blocks done in a row from the
+// first (and every entry ever found, for the early discard) is kept, and
+// that prefix is what a checkpoint saves. The result is the same whatever
+// the threads, the shards or the interruptions.
+#pragma once
+
+#include <cstdio>
+
+#include "lcg_period/input/search_command_line.h"
+
+namespace lcgperiod {
+
+inline constexpr unsigned kSearchBlock = 256;
+
+// Exit status 0, or 2 for a usage error, a checkpoint of another search, a
+// module that cannot be loaded or output that cannot be written. A
+// SIGTERM or SIGINT with --checkpoint saves it and ends the process by the
+// same signal.
+int RunSearch(const SearchOptions& options, std::FILE* out, std::FILE* err);
+
+// Status 0, or 2 when a file cannot be read or the files are not every
+// shard of one search once.
+int RunMerge(const SearchOptions& options, std::FILE* out, std::FILE* err);
+
+}  // namespace lcgperiod
