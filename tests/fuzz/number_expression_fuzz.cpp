@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "../lcg/schoolbook_natural.h"
+#include "../lcg/arithmetic/schoolbook_natural.h"
 #include "lcg/arithmetic/number_expression.h"
 #include "property.h"
 
