@@ -419,7 +419,7 @@ const BadSearch kBadSearches[] = {
     {"search_with_argument", {"--search", "lcg", "--modulus", "2^16", "5"}, "--search takes no argument"},
     {"search_and_merge", {"--search", "lcg", "--modulus", "2^16", "--merge", "x"}, "exclude each other"},
     {"merge_without_files", {"--merge", "--json"}, "--merge needs the files"},
-    {"merge_with_threads", {"--merge", "--threads", "2", "x"}, "\"--threads\" does not go with --merge"},
+    {"merge_with_threads", {"--merge", "--threads", "2", "x"}, "option \"--threads\" does not apply to --merge"},
     {"merge_missing_file", {"--merge", "/nonexistent/shard"}, "cannot read"},
     {"unknown_option", {"--search", "lcg", "--modulus", "2^16", "--fast"}, "unknown option"},
     {"checkpoint_not_writable", {"--search", "lcg", "--modulus", "2^16", "--checkpoint", "/nonexistent/dir/c"},
