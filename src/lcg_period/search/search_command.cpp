@@ -92,10 +92,10 @@ std::string KindName(SearchKind kind) { return kind == SearchKind::kMcg ? "mcg" 
 std::string ScoreName(lcg::SearchScore score) { return score == lcg::SearchScore::kHarmonic ? "harmonic" : "min"; }
 
 std::string HumanResult(const SearchParameters& p, const std::vector<SearchEntry>& entries) {
-    std::string text = Format(_("Search: %s mod 2^%u (lattice modulus 2^%u), multipliers of %u bits, t = 2..%u, "
-                                "score %s, best %zu\n"),
-                              KindName(p.kind).c_str(), p.exponent, LatticeExponent(p), p.bits, p.dimensions,
-                              ScoreName(p.score).c_str(), p.top);
+    std::string text = Format(_("Search: %s mod 2^%u (lattice modulus 2^%u), multipliers of %u bits\n"),
+                              KindName(p.kind).c_str(), p.exponent, LatticeExponent(p), p.bits);
+    text += Format(_("Spectral test: t = 2..%u, score %s, best %zu\n"), p.dimensions, ScoreName(p.score).c_str(),
+                   p.top);
     if (p.all)
         text += Format(_("Candidates: all %s, in order"), Decimal(lcg::CandidateCount(p.bits)).c_str());
     else

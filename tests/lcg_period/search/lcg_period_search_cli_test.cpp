@@ -347,7 +347,9 @@ TEST_F(SearchFolder, AKilledSearchResumesFromItsPeriodicCheckpoint) {
     EXPECT_LT(saved.position->blocksDone, static_cast<u128>((candidates + 255) / 256));
     const Result resumed = RunProgram(Concat(search, {"--checkpoint", checkpoint}), "", kEnglish);
     EXPECT_EQ(resumed.status, 0) << resumed.err;
-    const Result whole = RunProgram(Concat(search, {"--threads", "2"}), "", kEnglish);
+    std::vector<std::string> twoThreads = search;  // its last option is --threads 1
+    twoThreads.back() = "2";
+    const Result whole = RunProgram(twoThreads, "", kEnglish);
     EXPECT_EQ(resumed.out, whole.out);
 }
 
@@ -455,7 +457,8 @@ TEST_F(SearchFolder, ACheckpointOfAnotherSearchIsAUsageError) {
         EXPECT_EQ(Read(checkpoint), saved);  // left as it was
     }
     Save("garbage", "{\"search\":\"lcg\"}\n");
-    const Result garbage = RunProgram(Concat(search, {"--checkpoint", Path("garbage")}), "", kEnglish);
+    const Result garbage = RunProgram(
+        {"--search", "mcg", "--modulus", "2^16", "--top", "4", "--checkpoint", Path("garbage")}, "", kEnglish);
     EXPECT_EQ(garbage.status, 2);
     EXPECT_NE(garbage.err.find("is no checkpoint of a search"), std::string::npos) << garbage.err;
 }

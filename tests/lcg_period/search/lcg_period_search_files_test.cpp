@@ -128,20 +128,43 @@ TEST_F(SearchFilesTest, ACheckpointOrOutputOntoALinkOrAFifoIsRefused) {
     EXPECT_EQ(Read(Path("victim")), "not yours");
 }
 
-// The program limited to 300 bytes a file (SIGXFSZ ignored: write() fails
-// with EFBIG, as with a full disk): the checkpoint cannot be written, the
-// run says so with status 2, and no file, empty or partial, is left.
-TEST_F(SearchFilesTest, ACheckpointThatDoesNotFitLeavesNoFile) {
-    const Result run = programrun::RunProgramWithSetup(
-        Concat(kSmallSearch, {"--checkpoint", Path("c")}), kEnglish, [] {
-            signal(SIGXFSZ, SIG_IGN);
-            const rlimit limit{300, 300};
-            setrlimit(RLIMIT_FSIZE, &limit);
-        });
-    EXPECT_EQ(run.status, 2);
-    EXPECT_NE(run.err.find("cannot write the checkpoint \"" + Path("c") + "\": File too large"), std::string::npos)
-        << run.err;
-    EXPECT_EQ(Entries(directory_), std::vector<std::string>{"victim"});
+// The program limited to so many bytes a file (SIGXFSZ ignored: write()
+// fails with EFBIG, as with a full disk): the checkpoint cannot be written,
+// the run says so with status 2, and no temporary file, empty or partial,
+// is left. Below the first checkpoint's size nothing is left at all; above
+// it the first one stays, whole, and a later one fails.
+void LimitFilesTo150() {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{150, 150};
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
+void LimitFilesTo300() {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{300, 300};
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+TEST_F(SearchFilesTest, ACheckpointThatDoesNotFitLeavesNoTemporaryFile) {
+    for (void (*limit)() : {LimitFilesTo150, LimitFilesTo300}) {
+        fs::remove(Path("c"));
+        const Result run =
+            programrun::RunProgramWithSetup(Concat(kSmallSearch, {"--checkpoint", Path("c")}), kEnglish, limit);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find("cannot write the checkpoint \"" + Path("c") + "\": File too large"),
+                  std::string::npos)
+            << run.err;
+        if (limit == LimitFilesTo150) {
+            EXPECT_EQ(Entries(directory_), std::vector<std::string>{"victim"});
+        } else {
+            EXPECT_EQ(Entries(directory_), (std::vector<std::string>{"c", "victim"}));
+            std::string why;
+            const auto first = lcgperiod::ReadSearchFile(Read(Path("c")), &why);
+            ASSERT_TRUE(first) << why;
+            ASSERT_TRUE(first->position);
+            EXPECT_EQ(first->position->blocksDone, 0u);
+        }
+    }
 }
 
 // A search that cannot end within a day says so on standard error, in a
