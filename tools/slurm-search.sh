@@ -40,6 +40,15 @@ while [ $# -gt 0 ]; do
     esac
 done
 [ $# -gt 0 ] || { echo "slurm-search.sh: no search options after --" >&2; exit 2; }
+# The options each task gets from the script: lcg-period takes an option
+# once, so they cannot also be among the search's.
+for option in "$@"; do
+    case $option in
+        --shard|--shard=*|--threads|--threads=*|--checkpoint|--checkpoint=*|--output|--output=*|--json)
+            echo "slurm-search.sh: $option is set by the script for each task (--shards, --cpus, --dir, --json)" >&2
+            exit 2 ;;
+    esac
+done
 case $shards in ''|*[!0-9]*|0) echo "slurm-search.sh: --shards takes a count from 1" >&2; exit 2 ;; esac
 case $cpus in ''|*[!0-9]*|0) echo "slurm-search.sh: --cpus takes a count from 1" >&2; exit 2 ;; esac
 program=${program:-$(command -v lcg-period || true)}

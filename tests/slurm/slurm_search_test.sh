@@ -132,13 +132,20 @@ fi
 [ -L "$D/planted/shard-2.json" ] || { echo "slurm_search_test: the planted link was replaced" >&2; exit 1; }
 # A task that fails (here every one: a bad option) fails the script, which
 # names the task's log, and nothing is merged.
-if tools/slurm-search.sh --shards 2 --dir "$D/bad" --program "$program" -- "${search[@]}" --top 0 \
+if tools/slurm-search.sh --shards 2 --dir "$D/bad" --program "$program" -- "${search[@]}" --multiplier-bits 3 \
         >"$D/bad.out" 2>"$D/bad.err"; then
     echo "slurm_search_test: an array whose tasks failed was reported as a success" >&2
     exit 1
 fi
 log=$(sed -n 's/.*its log: \(.*shard-1\.log\)$/\1/p' "$D/bad.err")
 [ -n "$log" ] || { echo "slurm_search_test: no word of the failed task:" >&2; cat "$D/bad.err" >&2; exit 1; }
-grep -q -- "--top takes" "$log" || { echo "slurm_search_test: the task's log lacks its error" >&2; exit 1; }
+grep -q -- "--multiplier-bits takes" "$log" || { echo "slurm_search_test: the task's log lacks its error" >&2; exit 1; }
 [ ! -e "$D/bad/merged.json" ] || { echo "slurm_search_test: a failed array was merged" >&2; exit 1; }
+# The options the script gives each task itself are refused before any job.
+if tools/slurm-search.sh --shards 2 --dir "$D/own" --program "$program" -- "${search[@]}" --threads=2 \
+        >"$D/own.out" 2>"$D/own.err"; then
+    echo "slurm_search_test: a task's own option was accepted" >&2
+    exit 1
+fi
+grep -q -- "--threads=2" "$D/own.err" || { echo "slurm_search_test: no word of --threads:" >&2; cat "$D/own.err" >&2; exit 1; }
 echo "PASS slurm_search_test: 4 array tasks on a one-node Slurm ($((SECONDS - started)) s), merged answer equal to one process"
