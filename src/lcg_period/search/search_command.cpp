@@ -91,22 +91,12 @@ std::optional<std::string> ReadFile(const std::string& path) {
 std::string KindName(SearchKind kind) { return kind == SearchKind::kMcg ? "mcg" : "lcg"; }
 std::string ScoreName(lcg::SearchScore score) { return score == lcg::SearchScore::kHarmonic ? "harmonic" : "min"; }
 
-std::string HumanResult(const SearchParameters& p, const std::vector<SearchEntry>& entries) {
-    std::string text = Format(_("Search: %s mod 2^%u (lattice modulus 2^%u), multipliers of %u bits\n"),
-                              KindName(p.kind).c_str(), p.exponent, LatticeExponent(p), p.bits);
-    text += Format(_("Spectral test: t = 2..%u, score %s, best %zu\n"), p.dimensions, ScoreName(p.score).c_str(),
-                   p.top);
-    if (p.all)
-        text += Format(_("Candidates: all %s, in order"), Decimal(lcg::CandidateCount(p.bits)).c_str());
-    else
-        text += Format(_("Candidates: %s drawn with seed %s"), Decimal(p.candidates).c_str(),
-                       std::to_string(p.seed).c_str());
-    if (p.shardCount > 1) text += Format(_(", shard %u of %u"), p.shardIndex, p.shardCount);
-    text += "\n\n";
-    // The table fits kTableWidth columns as the lattice table does: a
-    // multiplier longer than kMultiplierLimit digits goes on in its column,
-    // and the figures that do not fit beside the score go on under the
-    // first figures, f_2 first.
+// The table of the entries. It fits kTableWidth columns as the lattice
+// table does: a multiplier longer than kMultiplierLimit digits goes on in
+// its column, and the figures that do not fit beside the score go on under
+// the first figures, f_2 first; the titles too.
+std::string ResultTable(const SearchParameters& p, const std::vector<SearchEntry>& entries) {
+    std::string text;
     const std::string rank = _("Rank"), multiplier = _("Multiplier"), score = _("Score");
     std::size_t width = DisplayWidth(multiplier);
     for (const SearchEntry& e : entries) width = std::max(width, std::min(e.b.ToDecimal().size(), kMultiplierLimit));
@@ -148,6 +138,22 @@ std::string HumanResult(const SearchParameters& p, const std::vector<SearchEntry
         for (double f : entries[i].figures) figures.push_back(Format("%8.6f", f));
         text += row({std::to_string(i + 1), entries[i].b.ToDecimal(), Format("%8.6f", entries[i].score)}, figures);
     }
+    return text;
+}
+
+std::string HumanResult(const SearchParameters& p, const std::vector<SearchEntry>& entries) {
+    std::string text = Format(_("Search: %s mod 2^%u (lattice modulus 2^%u), multipliers of %u bits\n"),
+                              KindName(p.kind).c_str(), p.exponent, LatticeExponent(p), p.bits);
+    text += Format(_("Spectral test: t = 2..%u, score %s, best %zu\n"), p.dimensions, ScoreName(p.score).c_str(),
+                   p.top);
+    if (p.all)
+        text += Format(_("Candidates: all %s, in order"), Decimal(lcg::CandidateCount(p.bits)).c_str());
+    else
+        text += Format(_("Candidates: %s drawn with seed %s"), Decimal(p.candidates).c_str(),
+                       std::to_string(p.seed).c_str());
+    if (p.shardCount > 1) text += Format(_(", shard %u of %u"), p.shardIndex, p.shardCount);
+    text += "\n\n";
+    text += ResultTable(p, entries);
     if (entries.empty()) text += _("(no candidate)\n");
     return text;
 }
