@@ -321,16 +321,19 @@ TEST_F(PictureTest, UnwritablePathsLeaveNothingBehind) {
 }
 
 // --plot replaces a regular file or writes a new one, and nothing else: a
-// symbolic link (planted, or /dev/stdout), a FIFO or a device at the name
+// symbolic link (planted, or one like /dev/stdout), a FIFO or a device at the name
 // is refused with status 2 before any work, and stays as it was. Standard
 // output is "-".
 TEST_F(PictureTest, APlotOntoALinkAFifoOrADeviceIsRefused) {
     std::ofstream(Path("victim")) << "not yours";
     ASSERT_EQ(symlink(Path("victim").c_str(), Path("link.svg").c_str()), 0);
     ASSERT_EQ(mkfifo(Path("fifo.svg").c_str(), 0600), 0);
+    // A link like /dev/stdout, made here: a test never aims at the
+    // machine's own, which a faulty program would replace.
+    ASSERT_EQ(symlink("/proc/self/fd/1", Path("stdout").c_str()), 0);
     std::vector<std::pair<std::string, std::string>> targets = {
         {Path("link.svg"), "it is a symbolic link"}, {Path("fifo.svg"), "it is a FIFO"},
-        {"/dev/stdout", "it is a symbolic link"}};
+        {Path("stdout"), "it is a symbolic link"}};
     // The device of /dev/null, made here where only root may; never the
     // machine's own.
     if (mknod(Path("null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0)
@@ -350,6 +353,7 @@ TEST_F(PictureTest, APlotOntoALinkAFifoOrADeviceIsRefused) {
     }
     EXPECT_EQ(Entries(directory_), before);
     EXPECT_TRUE(fs::is_symlink(Path("link.svg")));
+    EXPECT_TRUE(fs::is_symlink(Path("stdout")));
     EXPECT_TRUE(fs::is_fifo(Path("fifo.svg")));
     EXPECT_EQ(ReadFile(Path("victim")), "not yours");
 }
