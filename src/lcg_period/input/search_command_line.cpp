@@ -59,6 +59,7 @@ ParsedSearchCommandLine ParseSearchCommandLine(const std::vector<std::string>& a
     if (values.count("--output")) {
         options.output = values["--output"];
         if (options.output.empty()) return Fail(UsageFault::kMissingValue, "--output");
+        if (options.output == "-") options.output.clear();  // standard output, as without it
     }
     SearchParameters& p = options.parameters;
     if (values.count("--top")) {

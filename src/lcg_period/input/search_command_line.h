@@ -27,7 +27,7 @@ struct SearchOptions {
     SearchParameters parameters;
     unsigned threads = 0;  // 0: every core
     std::string checkpoint;  // empty: none
-    std::string output;      // --output: the answer to this file; empty: standard output
+    std::string output;      // --output: the answer to this file; empty (or "-" given): standard output
     bool json = false;
     bool topGiven = false;  // for --merge: else the files' N
     std::vector<std::string> files;  // --merge

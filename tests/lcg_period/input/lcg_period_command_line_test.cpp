@@ -119,6 +119,9 @@ TEST(CommandLineTest, AnOptionLikeFileIsWrittenWithEqualsOrADotSlash) {
     const Result joined = RunProgram({"--search=mcg", "--modulus=2^16", "--top=3", "--json"}, "", kEnglish);
     EXPECT_EQ(spaced.status, 0);
     EXPECT_EQ(joined.out, spaced.out);
+    const Result dash = RunProgram({"--search=mcg", "--modulus=2^16", "--top=3", "--json", "--output", "-"}, "",
+                                   kEnglish);
+    EXPECT_EQ(dash.out, spaced.out);
     // A negative number is a number, not an option, as a value too.
     const Result negative = RunProgram({"--values", "-3", "5", "1", "16", "1"}, "", kEnglish);
     EXPECT_EQ(negative.status, 2);
