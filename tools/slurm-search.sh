@@ -7,13 +7,16 @@
 #
 #   --shards N       array tasks, each `--shard I/N` of the search (default 4)
 #   --cpus C         cores a task asks for and uses (--threads; default 1)
-#   --dir DIR        where the tasks write shard-I.json, their checkpoints and
-#                    logs, and the merge merged.json (default: search-<time>),
-#                    on a file system every node sees
+#   --dir DIR        where the tasks write shard-I.json and their checkpoints,
+#                    and the merge merged.json (default: search-<time>), on a
+#                    file system every node sees; the tasks' script and logs go
+#                    into a folder of their own there, .shard-job.XXXXXX
 #   --program PATH   lcg-period (default: the one on PATH)
 #   --json           the merged answer in JSON lines (default: the table)
 #   --sbatch "..."   more options for sbatch (partition, time, account...)
 #
+# Every file is written by lcg-period (--output, --checkpoint): whole or not
+# at all, never through a symbolic link, a device or a FIFO found at its name.
 # Each task keeps a checkpoint (--checkpoint DIR/shard-I.checkpoint) and is
 # submitted with --requeue: a task that is pre-empted gets SIGTERM, saves
 # its position and, run again, goes on from there. The script watches the
@@ -37,6 +40,15 @@ while [ $# -gt 0 ]; do
     esac
 done
 [ $# -gt 0 ] || { echo "slurm-search.sh: no search options after --" >&2; exit 2; }
+# The options each task gets from the script: lcg-period takes an option
+# once, so they cannot also be among the search's.
+for option in "$@"; do
+    case $option in
+        --shard|--shard=*|--threads|--threads=*|--checkpoint|--checkpoint=*|--output|--output=*|--json)
+            echo "slurm-search.sh: $option is set by the script for each task (--shards, --cpus, --dir, --json)" >&2
+            exit 2 ;;
+    esac
+done
 case $shards in ''|*[!0-9]*|0) echo "slurm-search.sh: --shards takes a count from 1" >&2; exit 2 ;; esac
 case $cpus in ''|*[!0-9]*|0) echo "slurm-search.sh: --cpus takes a count from 1" >&2; exit 2 ;; esac
 program=${program:-$(command -v lcg-period || true)}
@@ -46,8 +58,13 @@ dir=${dir:-search-$(date +%Y%m%d-%H%M%S)}
 mkdir -p "$dir"
 dir=$(cd "$dir" && pwd)
 
-# The task: its shard of the search, its output written whole or not at all.
-job=$dir/shard-job.sh
+# The task: its shard of the search. lcg-period writes every file itself
+# (--output, --checkpoint), whole or not at all, through a fresh temporary
+# name, and refuses to replace a link, a device or a FIFO: nothing in a
+# shared folder is written through a name someone else could plant. The
+# task's script goes into a folder of its own (mktemp -d, mode 0700).
+private=$(mktemp -d "$dir/.shard-job.XXXXXX")
+job=$private/shard-job.sh
 {
     echo '#!/usr/bin/env bash'
     echo 'set -euo pipefail'
@@ -55,15 +72,14 @@ job=$dir/shard-job.sh
     printf 'dir=%q\n' "$dir"
     printf '%q' "$program"
     printf ' %q' "$@"
-    printf ' --shard "$i/%d" --threads %d --checkpoint "$dir/shard-$i.checkpoint" --json >"$dir/shard-$i.json.new"\n' \
+    printf ' --shard "$i/%d" --threads %d --checkpoint "$dir/shard-$i.checkpoint" --json --output "$dir/shard-$i.json"\n' \
         "$shards" "$cpus"
-    echo 'mv "$dir/shard-$i.json.new" "$dir/shard-$i.json"'
 } >"$job"
 chmod +x "$job"
 
 # shellcheck disable=SC2086 # $extra is a list of options
 job_id=$(sbatch --parsable --requeue --job-name=lcg-search --array="1-$shards" --cpus-per-task="$cpus" \
-    --output="$dir/shard-%a.log" $extra "$job")
+    --output="$private/shard-%a.log" $extra "$job")
 job_id=${job_id%%;*}
 # Until no task of the array is pending or running: a look at the queue
 # after 0.2 s, then at 1.5 times the interval each time, at most every 30 s.
@@ -76,14 +92,14 @@ done
 # A task that succeeded left its shard-I.json.
 for ((i = 1; i <= shards; i++)); do
     if [ ! -s "$dir/shard-$i.json" ]; then
-        echo "slurm-search.sh: task $i of job $job_id failed; its log: $dir/shard-$i.log" >&2
+        echo "slurm-search.sh: task $i of job $job_id failed; its log: $private/shard-$i.log" >&2
         exit 1
     fi
 done
 
 files=()
 for ((i = 1; i <= shards; i++)); do files+=("$dir/shard-$i.json"); done
-"$program" --merge --json "${files[@]}" >"$dir/merged.json"
+"$program" --merge --json --output "$dir/merged.json" "${files[@]}"
 if [ "$json" = 1 ]; then
     cat "$dir/merged.json"
 else

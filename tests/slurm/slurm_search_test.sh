@@ -101,6 +101,13 @@ fi
 
 search=(--search mcg --modulus 2^20 --top 6 --score harmonic)
 "$program" "${search[@]}" --json >"$D/single.json"
+# Links planted at every name in the shared folder that someone could
+# guess: nothing is written through them.
+mkdir -p "$D/run"
+echo "not yours" >"$D/victim"
+for name in shard-1.json.new shard-2.json.new shard-job.sh shard-1.log merged.json.new; do
+    ln -s "$D/victim" "$D/run/$name"
+done
 started=$SECONDS
 tools/slurm-search.sh --shards 4 --dir "$D/run" --program "$program" --json -- "${search[@]}" >"$D/array.json"
 if ! cmp -s "$D/single.json" "$D/array.json"; then
@@ -111,14 +118,34 @@ fi
 for i in 1 2 3 4; do
     grep -q "\"shard\":\"$i/4\"" "$D/run/shard-$i.json" || { echo "slurm_search_test: shard $i missing" >&2; exit 1; }
 done
+[ "$(cat "$D/victim")" = "not yours" ] || { echo "slurm_search_test: a file was written through a planted link" >&2; exit 1; }
+# A link planted at a shard's own name is refused, not followed: that task
+# fails, and so does the script.
+mkdir -p "$D/planted"
+ln -s "$D/victim" "$D/planted/shard-2.json"
+if tools/slurm-search.sh --shards 2 --dir "$D/planted" --program "$program" -- "${search[@]}" \
+        >"$D/planted.out" 2>"$D/planted.err"; then
+    echo "slurm_search_test: a shard behind a planted link was reported as a success" >&2
+    exit 1
+fi
+[ "$(cat "$D/victim")" = "not yours" ] || { echo "slurm_search_test: a shard was written through a planted link" >&2; exit 1; }
+[ -L "$D/planted/shard-2.json" ] || { echo "slurm_search_test: the planted link was replaced" >&2; exit 1; }
 # A task that fails (here every one: a bad option) fails the script, which
 # names the task's log, and nothing is merged.
-if tools/slurm-search.sh --shards 2 --dir "$D/bad" --program "$program" -- "${search[@]}" --top 0 \
+if tools/slurm-search.sh --shards 2 --dir "$D/bad" --program "$program" -- "${search[@]}" --multiplier-bits 3 \
         >"$D/bad.out" 2>"$D/bad.err"; then
     echo "slurm_search_test: an array whose tasks failed was reported as a success" >&2
     exit 1
 fi
-grep -q "shard-1.log" "$D/bad.err" || { echo "slurm_search_test: no word of the failed task:" >&2; cat "$D/bad.err" >&2; exit 1; }
-grep -q -- "--top takes" "$D/bad/shard-1.log" || { echo "slurm_search_test: the task's log lacks its error" >&2; exit 1; }
+log=$(sed -n 's/.*its log: \(.*shard-1\.log\)$/\1/p' "$D/bad.err")
+[ -n "$log" ] || { echo "slurm_search_test: no word of the failed task:" >&2; cat "$D/bad.err" >&2; exit 1; }
+grep -q -- "--multiplier-bits takes" "$log" || { echo "slurm_search_test: the task's log lacks its error" >&2; exit 1; }
 [ ! -e "$D/bad/merged.json" ] || { echo "slurm_search_test: a failed array was merged" >&2; exit 1; }
+# The options the script gives each task itself are refused before any job.
+if tools/slurm-search.sh --shards 2 --dir "$D/own" --program "$program" -- "${search[@]}" --threads=2 \
+        >"$D/own.out" 2>"$D/own.err"; then
+    echo "slurm_search_test: a task's own option was accepted" >&2
+    exit 1
+fi
+grep -q -- "--threads=2" "$D/own.err" || { echo "slurm_search_test: no word of --threads:" >&2; cat "$D/own.err" >&2; exit 1; }
 echo "PASS slurm_search_test: 4 array tasks on a one-node Slurm ($((SECONDS - started)) s), merged answer equal to one process"

@@ -1,4 +1,5 @@
-// Reading the arguments: options by name, everything else in order.
+// Reading the arguments of a case, a batch, a picture or a window: the
+// options through the table, then their values and the numbers.
 #include "lcg_period/input/command_line.h"
 
 #include "lcg/arithmetic/number_expression.h"
@@ -6,53 +7,16 @@
 namespace lcgperiod {
 namespace {
 
-bool LooksLikeNumber(const std::string& argument) {
-    return argument.size() >= 2 && argument[0] == '-' && argument[1] >= '0' && argument[1] <= '9';
-}
-
-bool IsOption(const std::string& argument) {
-    return argument.size() >= 2 && argument[0] == '-' && !LooksLikeNumber(argument);
-}
-
-// N for --values: an expression from 1 to 10^6.
-std::optional<std::size_t> ValueCount(const std::string& text) {
+// An expression from `low` to `high`.
+std::optional<std::size_t> Count(const std::string& text, std::size_t low, std::size_t high) {
     const lcg::ExpressionResult result = lcg::EvaluateExpression(text);
-    if (!result.value || result.value->IsZero() || *result.value > lcg::Natural(kMaxValues)) return std::nullopt;
+    if (!result.value || *result.value < lcg::Natural(low) || *result.value > lcg::Natural(high)) return std::nullopt;
     return static_cast<std::size_t>(result.value->Low());
 }
 
-// N for --points: an expression from 1 to 10^6.
-std::optional<std::size_t> PointCount(const std::string& text) {
-    const lcg::ExpressionResult result = lcg::EvaluateExpression(text);
-    if (!result.value || result.value->IsZero() || *result.value > lcg::Natural(kMaxPoints)) return std::nullopt;
-    return static_cast<std::size_t>(result.value->Low());
+ParsedCommandLine Fail(UsageFault fault, std::string subject) {
+    return {std::nullopt, MakeUsageError(fault, std::move(subject))};
 }
-
-// The value of "--name VALUE" or "--name=VALUE" at arguments[i], moving i
-// past it; nothing when VALUE is missing.
-std::optional<std::string> OptionValue(const std::vector<std::string>& arguments, std::size_t& i,
-                                       const std::string& name) {
-    const std::string& argument = arguments[i];
-    if (argument == name) {
-        if (i + 1 == arguments.size()) return std::nullopt;
-        return arguments[++i];
-    }
-    return argument.substr(name.size() + 1);
-}
-
-bool IsOptionNamed(const std::string& argument, const std::string& name) {
-    return argument == name || argument.rfind(name + "=", 0) == 0;
-}
-
-// T for --dimensions: an expression from 2 to 32.
-std::optional<unsigned> Dimensions(const std::string& text) {
-    const lcg::ExpressionResult result = lcg::EvaluateExpression(text);
-    if (!result.value || *result.value < lcg::Natural(kMinDimensions) || *result.value > lcg::Natural(kMaxDimensions))
-        return std::nullopt;
-    return static_cast<unsigned>(result.value->Low());
-}
-
-ParsedCommandLine Fail(UsageFault fault, std::string subject) { return {std::nullopt, {fault, std::move(subject)}}; }
 
 ParsedCommandLine Only(Mode mode) {
     Options options;
@@ -68,76 +32,42 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         if (argument == "--help") return Only(Mode::kHelp);
         if (argument == "--version") return Only(Mode::kVersion);
     }
+    ScannedOrError scanned = ScanCommandLine(arguments);
+    if (!scanned.line) return {std::nullopt, scanned.error};
+    const ScannedCommandLine& line = *scanned.line;
+    if (line.command == Command::kSearch || line.command == Command::kMerge)
+        return Fail(UsageFault::kUnknownOption, line.command == Command::kSearch ? "--search" : "--merge");
     Options options;
-    std::vector<std::string> plain;  // the arguments that are no options, in order
-    bool batch = false;
-    bool optionsEnded = false;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        if (optionsEnded || !IsOption(argument)) {
-            plain.push_back(argument);
-        } else if (argument == "--") {
-            optionsEnded = true;
-        } else if (argument == "--json") {
-            options.json = true;
-        } else if (argument == "--cycles") {
-            options.cycles = true;
-        } else if (argument == "--lattice") {
-            options.lattice = true;
-        } else if (argument == "--dimensions" || argument.rfind("--dimensions=", 0) == 0) {
-            std::string text;
-            if (argument == "--dimensions") {
-                if (i + 1 == arguments.size()) return Fail(UsageFault::kMissingValue, argument);
-                text = arguments[++i];
-            } else {
-                text = argument.substr(13);
-            }
-            auto t = Dimensions(text);
-            if (!t) return Fail(UsageFault::kBadDimensions, text);
-            options.dimensions = *t;
-            options.lattice = true;
-        } else if (IsOptionNamed(argument, "--plot")) {
-            auto file = OptionValue(arguments, i, "--plot");
-            if (!file) return Fail(UsageFault::kMissingValue, argument);
-            options.plotFile = *file;
-        } else if (IsOptionNamed(argument, "--points")) {
-            auto text = OptionValue(arguments, i, "--points");
-            if (!text) return Fail(UsageFault::kMissingValue, argument);
-            auto n = PointCount(*text);
-            if (!n) return Fail(UsageFault::kBadPointCount, *text);
-            options.points = *n;
-        } else if (argument == "--window") {
-            if (i + 3 >= arguments.size()) return Fail(UsageFault::kMissingValue, argument);
-            options.window = std::vector<std::string>(arguments.begin() + static_cast<long>(i) + 1,
-                                                      arguments.begin() + static_cast<long>(i) + 4);
-            i += 3;
-        } else if (argument == "--batch") {
-            batch = true;
-        } else if (argument == "--values" || argument.rfind("--values=", 0) == 0) {
-            std::string count;
-            if (argument == "--values") {
-                if (i + 1 == arguments.size()) return Fail(UsageFault::kMissingValue, argument);
-                count = arguments[++i];
-            } else {
-                count = argument.substr(9);
-            }
-            auto n = ValueCount(count);
-            if (!n) return Fail(UsageFault::kBadValueCount, count);
-            options.values = *n;
-        } else {
-            return Fail(UsageFault::kUnknownOption, argument);
-        }
+    options.json = line.Has("--json");
+    options.cycles = line.Has("--cycles");
+    options.lattice = line.Has("--lattice");
+    if (line.Has("--dimensions")) {
+        const std::string& text = line.Value("--dimensions");
+        const auto t = Count(text, kMinDimensions, kMaxDimensions);
+        if (!t) return Fail(UsageFault::kBadDimensions, text);
+        options.dimensions = static_cast<unsigned>(*t);
+        options.lattice = true;
     }
-    if (options.points != 0 && !options.plotFile) return Fail(UsageFault::kPointsWithoutPlot, {});
-    if (batch && (options.plotFile || options.window))
-        return Fail(UsageFault::kBatchWithPicture, options.plotFile ? "--plot" : "--window");
-    if (options.window && !options.plotFile) {
-        if (options.cycles) return Fail(UsageFault::kWindowListOptions, "--cycles");
-        if (options.values != 0) return Fail(UsageFault::kWindowListOptions, "--values");
-        if (options.lattice) return Fail(UsageFault::kWindowListOptions, "--lattice");
-        if (plain.size() == 4) return Fail(UsageFault::kWindowWithX0, plain[3]);
+    if (line.Has("--plot")) {
+        options.plotFile = line.Value("--plot");
+        if (options.plotFile->empty()) return Fail(UsageFault::kMissingValue, "--plot");
     }
-    if (batch) {
+    if (line.Has("--points")) {
+        const std::string& text = line.Value("--points");
+        const auto n = Count(text, 1, kMaxPoints);
+        if (!n) return Fail(UsageFault::kBadPointCount, text);
+        options.points = *n;
+    }
+    if (line.Has("--window")) options.window = line.options.find("--window")->second;
+    if (line.Has("--values")) {
+        const std::string& text = line.Value("--values");
+        const auto n = Count(text, 1, kMaxValues);
+        if (!n) return Fail(UsageFault::kBadValueCount, text);
+        options.values = *n;
+    }
+    const std::vector<std::string>& plain = line.plain;
+    if (line.command == Command::kWindowList && plain.size() == 4) return Fail(UsageFault::kWindowWithX0, plain[3]);
+    if (line.command == Command::kBatch) {
         if (plain.size() > 1) return Fail(UsageFault::kBatchWithNumbers, plain[1]);
         options.mode = Mode::kBatch;
         if (!plain.empty()) options.batchFile = plain[0];
@@ -145,7 +75,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     }
     if (plain.size() < 3 || plain.size() > 4) return Fail(UsageFault::kWrongNumberCount, std::to_string(plain.size()));
     if (options.values != 0 && plain.size() == 3) return Fail(UsageFault::kValuesWithoutX0, {});
-    options.numbers = std::move(plain);
+    options.numbers = plain;
     return {options, {}};
 }
 

@@ -7,18 +7,22 @@
 //   lcg-period --help | --version
 //
 // Options may stand before, between or after the numbers; "--" ends them.
-// "--values=N" is the same as "--values N", "--dimensions=T" as
-// "--dimensions T", "--plot=FILE" as "--plot FILE", "--points=N" as
-// "--points N"; --dimensions implies --lattice. --window takes the next
-// three arguments as they are: they are checked against M with the case. An argument that starts with
-// "-" and a digit is a number (so that "-5" is reported as negative, not as
-// an unknown option). --help and --version win over everything else.
+// Every option is read through the table of option_table.h: given once,
+// applying to the command, its argument as the next one or after "="
+// ("--plot=FILE"). --dimensions implies --lattice. --window takes the next
+// three arguments as they are: they are checked against M with the case.
+// An argument that starts with "-" and a digit is a number (so that "-5" is
+// reported as negative, not as an unknown option). --help and --version
+// win over everything else.
 #pragma once
 
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "lcg_period/input/option_table.h"
+#include "lcg_period/input/usage_error.h"
 
 namespace lcgperiod {
 
@@ -45,47 +49,9 @@ struct Options {
     std::optional<std::vector<std::string>> window;  // --window: X Y W as given
 };
 
-enum class UsageFault {
-    kUnknownOption,     // subject: the option
-    kMissingValue,      // subject: the option that needs one
-    kBadValueCount,     // subject: the text after --values
-    kWrongNumberCount,  // subject: the count given
-    kBatchWithNumbers,  // subject: the first extra argument
-    kValuesWithoutX0,   // subject: empty
-    kBadDimensions,     // subject: the text after --dimensions
-    kBadPointCount,     // subject: the text after --points
-    kPointsWithoutPlot,  // subject: empty
-    kBatchWithPicture,  // subject: --plot or --window
-    kWindowListOptions,  // subject: the option --window without --plot cannot take
-    kWindowWithX0,      // subject: the fourth number
-    // The search and the merge (search_command_line.h); subject: the text
-    // given, or the option.
-    kBadSearchKind,
-    kBadModulus,
-    kBadMultiplierBits,
-    kBadScore,
-    kBadTop,
-    kBadCandidates,
-    kBadSeed,
-    kBadShard,
-    kBadThreads,
-    kAllWithCandidates,    // subject: empty
-    kSeedWithoutCandidates,  // subject: empty
-    kSearchWithoutModulus,   // subject: empty
-    kSearchArgument,       // subject: the argument
-    kMergeWithoutFiles,    // subject: empty
-    kSearchAndMerge,       // subject: empty
-    kNotForMerge,          // subject: the option
-};
-
-struct UsageError {
-    UsageFault fault;
-    std::string subject;
-};
-
 struct ParsedCommandLine {
     std::optional<Options> options;
-    UsageError error{UsageFault::kUnknownOption, {}};  // when there are no options
+    UsageError error;  // when there are no options
 };
 
 // argv without the program name.

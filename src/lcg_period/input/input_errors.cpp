@@ -57,11 +57,52 @@ std::string DescribeBadLine(const BatchLine& line) {
     return Format(_("a case is B C M [X0], 3 or 4 fields, but the line has %zu"), line.fields.size());
 }
 
+std::string CommandName(Command command) {
+    switch (command) {
+        case Command::kReport: return _("the report of one generator, B C M [X0]");
+        case Command::kBatch: return "--batch";
+        case Command::kPicture: return _("--plot with a file");
+        case Command::kPictureOut: return _("--plot -, which writes the picture alone to standard output");
+        case Command::kWindowPicture: return _("--plot with --window, which draws every pair of the window");
+        case Command::kWindowPictureOut:
+            return _("--plot - with --window, which writes the picture alone to standard output");
+        case Command::kWindowList: return _("--window without --plot, which lists the pairs only");
+        case Command::kSearch: return "--search";
+        case Command::kMerge: return "--merge";
+    }
+    return {};
+}
+
 std::string DescribeUsageError(const UsageError& error) {
     const std::string subject = Quote(error.subject);
     switch (error.fault) {
         case UsageFault::kUnknownOption: return Format(_("unknown option %s"), subject.c_str());
         case UsageFault::kMissingValue: return Format(_("option %s needs a value"), subject.c_str());
+        case UsageFault::kRepeatedOption:
+            return Format(_("option %s is given more than once; give it once"), subject.c_str());
+        case UsageFault::kValueLooksLikeOption: {
+            const std::string value = Quote(error.detail);
+            if (error.subject == "--window")
+                return Format(_("option --window needs three numbers X Y W, and %s looks like an option"),
+                              value.c_str());
+            return Format(_("option %s needs a value, and %s looks like an option; if it is the value, write "
+                            "%s=%s, or ./%s for a file"),
+                          subject.c_str(), value.c_str(), error.subject.c_str(), error.detail.c_str(),
+                          error.detail.c_str());
+        }
+        case UsageFault::kUnexpectedValue: return Format(_("option %s takes no value"), subject.c_str());
+        case UsageFault::kWindowWithEquals:
+            return Format(_("%s: --window takes its three values X Y W as the next three arguments"),
+                          subject.c_str());
+        case UsageFault::kNotApplicable: {
+            std::string message =
+                Format(_("option %s does not apply to %s"), subject.c_str(), CommandName(error.command).c_str());
+            const OptionSpec* spec = FindOption(error.subject);
+            const unsigned search = CommandBit(Command::kSearch), merge = CommandBit(Command::kMerge);
+            if (spec != nullptr && spec->commands == search) message += _("; it goes with --search");
+            if (spec != nullptr && spec->commands == (search | merge)) message += _("; it goes with --search and --merge");
+            return message;
+        }
         case UsageFault::kBadValueCount:
             return Format(_("--values takes a count from 1 to %zu, not %s"), kMaxValues, subject.c_str());
         case UsageFault::kWrongNumberCount:
@@ -75,11 +116,6 @@ std::string DescribeUsageError(const UsageError& error) {
                           subject.c_str());
         case UsageFault::kBadPointCount:
             return Format(_("--points takes a count from 1 to %zu, not %s"), kMaxPoints, subject.c_str());
-        case UsageFault::kPointsWithoutPlot: return _("--points needs --plot");
-        case UsageFault::kBatchWithPicture:
-            return Format(_("%s draws or lists one generator and cannot go with --batch"), error.subject.c_str());
-        case UsageFault::kWindowListOptions:
-            return Format(_("--window without --plot lists pairs only and cannot go with %s"), error.subject.c_str());
         case UsageFault::kWindowWithX0:
             return Format(_("--window without --plot takes B C M, not a start value (%s)"), subject.c_str());
         case UsageFault::kBadSearchKind: return Format(_("--search takes lcg or mcg, not %s"), subject.c_str());
@@ -108,8 +144,6 @@ std::string DescribeUsageError(const UsageError& error) {
         case UsageFault::kSearchArgument: return Format(_("--search takes no argument like %s"), subject.c_str());
         case UsageFault::kMergeWithoutFiles: return _("--merge needs the files to merge");
         case UsageFault::kSearchAndMerge: return _("--search and --merge exclude each other");
-        case UsageFault::kNotForMerge:
-            return Format(_("%s does not go with --merge, which takes --top and --json only"), subject.c_str());
     }
     return {};
 }

@@ -24,4 +24,7 @@ std::string DescribeBadLine(const BatchLine& line);
 
 std::string DescribeUsageError(const UsageError& error);
 
+// What a command does, for "option X does not apply to ...".
+std::string CommandName(Command command);
+
 }  // namespace lcgperiod

@@ -2,7 +2,6 @@
 #include "lcg_period/input/search_command_line.h"
 
 #include <charconv>
-#include <functional>
 #include <map>
 
 #include "lcg/arithmetic/number_expression.h"
@@ -30,16 +29,7 @@ std::optional<std::uint32_t> Decimal(std::string_view text) {
 }
 
 ParsedSearchCommandLine Fail(UsageFault fault, std::string subject) {
-    return {std::nullopt, {fault, std::move(subject)}};
-}
-
-// The options that take a value, and those that the merge accepts.
-const std::map<std::string, bool>& ValueOptions() {
-    static const std::map<std::string, bool> options{
-        {"--search", false},     {"--modulus", false}, {"--multiplier-bits", false}, {"--dimensions", false},
-        {"--score", false},      {"--top", true},      {"--candidates", false},      {"--seed", false},
-        {"--shard", false},      {"--threads", false}, {"--checkpoint", false}};
-    return options;
+    return {std::nullopt, MakeUsageError(fault, std::move(subject))};
 }
 
 }  // namespace
@@ -55,39 +45,22 @@ bool IsSearchCommandLine(const std::vector<std::string>& arguments) {
 }
 
 ParsedSearchCommandLine ParseSearchCommandLine(const std::vector<std::string>& arguments) {
+    ScannedOrError scanned = ScanCommandLine(arguments);
+    if (!scanned.line) return {std::nullopt, scanned.error};
+    const ScannedCommandLine& line = *scanned.line;
     SearchOptions options;
-    std::map<std::string, std::string> values;  // option -> its text, the last one given
-    bool search = false, all = false, optionsEnded = false;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
-            options.files.push_back(argument);
-            continue;
-        }
-        if (argument == "--") {
-            optionsEnded = true;
-            continue;
-        }
-        if (argument == "--merge") {
-            options.merge = true;
-        } else if (argument == "--json") {
-            options.json = true;
-        } else if (argument == "--all") {
-            all = true;
-        } else {
-            const std::size_t equals = argument.find('=');
-            const std::string name = argument.substr(0, equals);
-            if (ValueOptions().count(name) == 0) return Fail(UsageFault::kUnknownOption, argument);
-            if (equals != std::string::npos) {
-                values[name] = argument.substr(equals + 1);
-            } else {
-                if (i + 1 == arguments.size()) return Fail(UsageFault::kMissingValue, argument);
-                values[name] = arguments[++i];
-            }
-            if (name == "--search") search = true;
-        }
+    options.merge = line.command == Command::kMerge;
+    options.json = line.Has("--json");
+    options.files = line.plain;
+    std::map<std::string, std::string> values;  // option -> its text
+    for (const auto& [name, arguments] : line.options)
+        if (arguments.size() == 1) values[name] = arguments.front();
+    const bool all = line.Has("--all");
+    if (values.count("--output")) {
+        options.output = values["--output"];
+        if (options.output.empty()) return Fail(UsageFault::kMissingValue, "--output");
+        if (options.output == "-") options.output.clear();  // standard output, as without it
     }
-    if (search && options.merge) return Fail(UsageFault::kSearchAndMerge, {});
     SearchParameters& p = options.parameters;
     if (values.count("--top")) {
         const auto top = Between(values["--top"], Natural(1), Natural(kMaxTop));
@@ -96,9 +69,6 @@ ParsedSearchCommandLine ParseSearchCommandLine(const std::vector<std::string>& a
         options.topGiven = true;
     }
     if (options.merge) {
-        for (const auto& [name, text] : values)
-            if (!ValueOptions().at(name)) return Fail(UsageFault::kNotForMerge, name);
-        if (all) return Fail(UsageFault::kNotForMerge, "--all");
         if (options.files.empty()) return Fail(UsageFault::kMergeWithoutFiles, {});
         return {options, {}};
     }

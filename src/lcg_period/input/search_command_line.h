@@ -3,10 +3,11 @@
 //   lcg-period --search lcg|mcg --modulus 2^E [--multiplier-bits K]
 //              [--dimensions T] [--score min|harmonic] [--top N]
 //              [--all | --candidates N] [--seed S] [--shard I/N]
-//              [--threads N] [--checkpoint FILE] [--json]
-//   lcg-period --merge [--top N] [--json] FILE...
+//              [--threads N] [--checkpoint FILE] [--json] [--output FILE]
+//   lcg-period --merge [--top N] [--json] [--output FILE] FILE...
 //
-// Every option with a value also takes it as "--option=value". Numbers
+// The options are read through the table of option_table.h (given once,
+// applying to the command, "--option=value" or "--option value"). Numbers
 // may be expressions (2^16, 0x10), except the shard's "I/N", which is two
 // decimal numbers. --all is the default; --seed only goes with
 // --candidates.
@@ -26,6 +27,7 @@ struct SearchOptions {
     SearchParameters parameters;
     unsigned threads = 0;  // 0: every core
     std::string checkpoint;  // empty: none
+    std::string output;      // --output: the answer to this file; empty (or "-" given): standard output
     bool json = false;
     bool topGiven = false;  // for --merge: else the files' N
     std::vector<std::string> files;  // --merge
@@ -33,7 +35,7 @@ struct SearchOptions {
 
 struct ParsedSearchCommandLine {
     std::optional<SearchOptions> options;
-    UsageError error{UsageFault::kUnknownOption, {}};
+    UsageError error;
 };
 
 // Whether the arguments ask for --search or --merge (and not --help or

@@ -1,4 +1,5 @@
-// Temporary file, write, sync, rename.
+// Check the target, write a fresh temporary file, sync, rename, sync the
+// directory.
 #include "lcg_period/io/atomic_file.h"
 
 #include <fcntl.h>
@@ -6,17 +7,24 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+#include <optional>
 #include <vector>
+
+#include "lcg_period/io/messages.h"
 
 namespace lcgperiod {
 namespace {
 
-// ".NAME.XXXXXX" beside "DIR/NAME".
-std::string TemporaryTemplate(const std::string& path) {
+struct Parts {
+    std::string directory;  // "." when the path has no slash
+    std::string name;
+};
+
+Parts Split(const std::string& path) {
     const std::size_t slash = path.rfind('/');
-    const std::string directory = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    return directory + "." + name + ".XXXXXX";
+    if (slash == std::string::npos) return {".", path};
+    return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
 }
 
 mode_t CreationMode() {
@@ -25,33 +33,111 @@ mode_t CreationMode() {
     return 0666 & ~mask;
 }
 
-}  // namespace
+TargetRefusal RefusalOf(mode_t mode) {
+    if (S_ISREG(mode)) return TargetRefusal::kNone;
+    if (S_ISLNK(mode)) return TargetRefusal::kSymbolicLink;
+    if (S_ISDIR(mode)) return TargetRefusal::kDirectory;
+    if (S_ISFIFO(mode)) return TargetRefusal::kFifo;
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return TargetRefusal::kDevice;
+    if (S_ISSOCK(mode)) return TargetRefusal::kSocket;
+    return TargetRefusal::kOther;
+}
 
-int WriteFileAtomically(const std::string& path, const std::string& text) {
-    std::string name = TemporaryTemplate(path);
-    std::vector<char> buffer(name.begin(), name.end());
-    buffer.push_back('\0');
-    const int fd = mkostemp(buffer.data(), O_CLOEXEC);
-    if (fd < 0) return errno;
-    name = buffer.data();
-    int fault = 0;
+// The target's permission bits when it is a regular file, with the check.
+FileWrite Inspect(const std::string& path, std::optional<mode_t>* mode) {
+    FileWrite outcome;
+    struct stat status {};
+    if (lstat(path.c_str(), &status) != 0) {
+        if (errno != ENOENT) outcome.error = errno;
+        return outcome;
+    }
+    outcome.refusal = RefusalOf(status.st_mode);
+    if (outcome.refusal == TargetRefusal::kNone && mode != nullptr) *mode = status.st_mode & 07777;
+    return outcome;
+}
+
+int WriteAll(int fd, const std::string& text) {
     const char* data = text.data();
     std::size_t left = text.size();
-    while (left > 0 && fault == 0) {
+    while (left > 0) {
         const ssize_t written = write(fd, data, left);
         if (written < 0) {
-            if (errno != EINTR) fault = errno;
-            continue;
+            if (errno == EINTR) continue;
+            return errno;
         }
         data += written;
         left -= static_cast<std::size_t>(written);
     }
-    if (fault == 0 && fchmod(fd, CreationMode()) != 0) fault = errno;
+    return 0;
+}
+
+int SyncDirectory(const std::string& directory) {
+    const int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    int fault = 0;
+    // Some file systems cannot sync a directory; the rename stands.
+    if (fsync(fd) != 0 && errno != EINVAL && errno != EROFS) fault = errno;
+    close(fd);
+    return fault;
+}
+
+}  // namespace
+
+FileWrite CheckReplaceable(const std::string& path) { return Inspect(path, nullptr); }
+
+FileWrite WriteFileAtomically(const std::string& path, const std::string& text) {
+    std::optional<mode_t> mode;
+    FileWrite outcome = Inspect(path, &mode);
+    if (!outcome.Ok()) return outcome;
+    const Parts parts = Split(path);
+    if (parts.name.empty()) {
+        outcome.refusal = TargetRefusal::kDirectory;
+        return outcome;
+    }
+    // ".NAME.XXXXXX" beside NAME: mkostemp opens with O_CREAT | O_EXCL
+    // under a random name, and O_EXCL follows no symbolic link.
+    const std::size_t slash = path.rfind('/');
+    const std::string pattern =
+        (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + "." + parts.name + ".XXXXXX";
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    const int fd = mkostemp(buffer.data(), O_CLOEXEC);
+    if (fd < 0) {
+        outcome.error = errno;
+        return outcome;
+    }
+    const std::string temporary = buffer.data();
+    int fault = WriteAll(fd, text);
+    if (fault == 0 && fchmod(fd, mode.value_or(CreationMode())) != 0) fault = errno;
     if (fault == 0 && fsync(fd) != 0) fault = errno;
     if (close(fd) != 0 && fault == 0) fault = errno;
-    if (fault == 0 && rename(name.c_str(), path.c_str()) != 0) fault = errno;
-    if (fault != 0) unlink(name.c_str());
-    return fault;
+    if (fault == 0 && rename(temporary.c_str(), path.c_str()) != 0) fault = errno;
+    if (fault != 0) {
+        unlink(temporary.c_str());
+        outcome.error = fault;
+        return outcome;
+    }
+    outcome.error = SyncDirectory(parts.directory);
+    return outcome;
+}
+
+std::string DescribeFileWrite(const FileWrite& outcome) {
+    switch (outcome.refusal) {
+        case TargetRefusal::kNone: break;
+        case TargetRefusal::kSymbolicLink:
+            return _("it is a symbolic link, and lcg-period replaces only a regular file or writes a new one");
+        case TargetRefusal::kDirectory: return _("it is a directory");
+        case TargetRefusal::kFifo:
+            return _("it is a FIFO, and lcg-period replaces only a regular file or writes a new one "
+                     "(write to standard output, -, and redirect that)");
+        case TargetRefusal::kDevice:
+            return _("it is a device, and lcg-period replaces only a regular file or writes a new one "
+                     "(write to standard output, -, and redirect that)");
+        case TargetRefusal::kSocket:
+        case TargetRefusal::kOther:
+            return _("it is no regular file, and lcg-period replaces only a regular file or writes a new one");
+    }
+    return std::strerror(outcome.error);
 }
 
 }  // namespace lcgperiod

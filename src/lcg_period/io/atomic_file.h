@@ -1,15 +1,44 @@
-// A file written whole or not at all: the text goes into a temporary file
-// in the same directory, which is renamed over the file only when every
-// byte reached the disk. A failure removes the temporary file and leaves
-// an existing file as it was.
+// A file written whole or not at all, and never through something that is
+// not a plain file. Every file lcg-period writes goes through here: the
+// picture of --plot, the checkpoint of --search, the answer of --output.
+//
+// The text goes into a temporary file beside the target, created under a
+// fresh random name with O_CREAT | O_EXCL (so no symbolic link planted at
+// any name is followed, and no existing file is opened), synced, and
+// renamed over the target; the directory is synced after the rename. A
+// failure at any step, a full disk or a file size limit among them, removes
+// the temporary file and leaves the target as it was.
+//
+// The target must be a new name or a regular file. A symbolic link, a
+// directory, a FIFO, a device or a socket is refused before anything is
+// written: replacing /dev/null with a picture, or a link planted at the
+// name with a file, is never what a user means. (Standard output is "-" on
+// the command line, written by the caller.) A regular file that is
+// replaced keeps its permission bits; a new one gets 0666 less the umask.
 #pragma once
 
 #include <string>
 
 namespace lcgperiod {
 
-// 0 on success, else the errno of the step that failed. The new file gets
-// the permissions of a file the user creates (0666 less the umask).
-int WriteFileAtomically(const std::string& path, const std::string& text);
+// What stands at a target's name when it is no file to replace.
+enum class TargetRefusal { kNone, kSymbolicLink, kDirectory, kFifo, kDevice, kSocket, kOther };
+
+struct FileWrite {
+    TargetRefusal refusal = TargetRefusal::kNone;
+    int error = 0;  // the errno of the step that failed, when not refused
+    bool Ok() const { return refusal == TargetRefusal::kNone && error == 0; }
+};
+
+// Whether `path` may be replaced: a refusal, the errno of a failed lstat
+// (other than ENOENT), or success. Commands check before their work so that
+// a refusal costs nothing.
+FileWrite CheckReplaceable(const std::string& path);
+
+FileWrite WriteFileAtomically(const std::string& path, const std::string& text);
+
+// Why a write failed, for "cannot write ... %s": the kind of file that was
+// refused, or the system's words for the error.
+std::string DescribeFileWrite(const FileWrite& outcome);
 
 }  // namespace lcgperiod

@@ -72,6 +72,15 @@ void WriteHelp(std::FILE* out) {
                  "2 for a usage error, a bad number on the command line, a batch file that\n"
                  "cannot be read, or a module that a case needs and that cannot be loaded;\n"
                  "for a search or a merge, also files that are not from one search.\n"));
+    Write(out, _("\n"
+                 "  --output FILE  with --search or --merge: the answer into FILE, not to\n"
+                 "                standard output\n"
+                 "\n"
+                 "Each option is given once, and only where it applies. Its value may also\n"
+                 "be written --option=VALUE, as it must be when the value starts with -.\n"
+                 "--plot, --checkpoint and --output write a new file or replace a regular\n"
+                 "file whole; a symbolic link, a FIFO or a device at the name is refused\n"
+                 "(FILE - writes to standard output).\n"));
 }
 
 void WriteVersion(std::FILE* out) { Write(out, "lcg-period (tavelmirdon) " LCG_PERIOD_VERSION "\n"); }

@@ -50,8 +50,8 @@ int main(int argc, char** argv) {
     }
     try {
         switch (parsed.options->mode) {
-            case Mode::kHelp: WriteHelp(stdout); return std::fflush(stdout) == 0 ? kAllAnswered : kUsageError;
-            case Mode::kVersion: WriteVersion(stdout); return std::fflush(stdout) == 0 ? kAllAnswered : kUsageError;
+            case Mode::kHelp: WriteHelp(stdout); return FinishOutput(stdout, stderr, kAllAnswered);
+            case Mode::kVersion: WriteVersion(stdout); return FinishOutput(stdout, stderr, kAllAnswered);
             case Mode::kSingle:
                 if (parsed.options->plotFile || parsed.options->window) return RunPicture(*parsed.options, stdout, stderr);
                 return RunSingle(*parsed.options, stdout, stderr);

@@ -28,13 +28,22 @@ struct Engine {
     LcgLatticeExamine* examine = nullptr;
     LcgLatticeFree* release = nullptr;
     LcgSerialCorrelation* correlate = nullptr;
-    std::string failure;  // why there is none
+    std::string failure;  // why there is none, for the lattice section
+    optionalmodule::Failure why;
 };
 
 std::string Why(const char* file, const optionalmodule::Failure& failure) {
     if (failure.kind == optionalmodule::FailureKind::kNotFound)
         return Format(_("the lattice section needs %s, which is not in %s"), file, failure.detail.c_str());
     return Format(_("the lattice section needs %s, which cannot be loaded: %s"), file, failure.detail.c_str());
+}
+
+// The same for the search, which scores its multipliers in the module.
+std::string WhyForSearch(const char* file, const optionalmodule::Failure& failure) {
+    if (failure.kind == optionalmodule::FailureKind::kNotFound)
+        return Format(_("--search scores the multipliers with %s, which is not in %s"), file, failure.detail.c_str());
+    return Format(_("--search scores the multipliers with %s, which cannot be loaded: %s"), file,
+                  failure.detail.c_str());
 }
 
 Engine LoadEngine(const char* file) {
@@ -52,6 +61,7 @@ Engine LoadEngine(const char* file) {
     if (e.examine == nullptr || e.release == nullptr || e.correlate == nullptr) {
         e.examine = nullptr;
         e.failure = Why(file, failure);
+        e.why = failure;
     }
     return e;
 }
@@ -137,11 +147,11 @@ std::optional<lcg::SerialCorrelation> SerialCorrelationInModule(const lcg::Gener
 SearchScoreFunction* SearchScoreInModule() {
     static const auto function = []() -> std::pair<LcgSearchScore*, std::string> {
         const Engine& fplll = FplllModule();
-        if (fplll.examine == nullptr) return {nullptr, fplll.failure};
+        if (fplll.examine == nullptr) return {nullptr, WhyForSearch(kLatticeModuleFile, fplll.why)};
         const optionalmodule::Module module = optionalmodule::Load(kLatticeModuleFile);
         optionalmodule::Failure failure;
         auto* score = module.FunctionNamed<LcgSearchScore>(kSearchScoreSymbol, &failure);
-        if (score == nullptr) return {nullptr, Why(kLatticeModuleFile, failure)};
+        if (score == nullptr) return {nullptr, WhyForSearch(kLatticeModuleFile, failure)};
         return {score, {}};
     }();
     if (function.first == nullptr) throw LatticeUnavailable(function.second);

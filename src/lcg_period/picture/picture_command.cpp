@@ -375,6 +375,14 @@ int RunPicture(const Options& options, std::FILE* out, std::FILE* err) {
         if (!window) return kUsageError;
     }
     if (!options.plotFile) return ListWindow(options, request, *window, out, err);
+    // A target that is no file to replace is refused before any work.
+    if (*options.plotFile != "-") {
+        if (const FileWrite check = CheckReplaceable(*options.plotFile); !check.Ok()) {
+            Complain(err, Format(_("cannot write the picture %s: %s"), Quote(*options.plotFile).c_str(),
+                                 DescribeFileWrite(check).c_str()));
+            return kUsageError;
+        }
+    }
 
     std::string svg;
     try {
@@ -398,9 +406,9 @@ int RunPicture(const Options& options, std::FILE* out, std::FILE* err) {
         Write(out, svg);
         return FinishOutput(out, err, kAllAnswered);
     }
-    if (const int fault = WriteFileAtomically(*options.plotFile, svg); fault != 0) {
+    if (const FileWrite written = WriteFileAtomically(*options.plotFile, svg); !written.Ok()) {
         Complain(err, Format(_("cannot write the picture %s: %s"), Quote(*options.plotFile).c_str(),
-                             std::strerror(fault)));
+                             DescribeFileWrite(written).c_str()));
         return kUsageError;
     }
     return ReportCase(options, request, out, err);

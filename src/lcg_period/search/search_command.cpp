@@ -20,6 +20,7 @@
 
 #include "lcg/search/search_candidates.h"
 #include "lcg_period/input/input_errors.h"
+#include "lcg_period/io/atomic_file.h"
 #include "lcg_period/io/messages.h"
 #include "lcg_period/io/output.h"
 #include "lcg_period/modules/lattice_engine.h"
@@ -36,6 +37,15 @@ using Clock = std::chrono::steady_clock;
 
 constexpr auto kCheckpointEvery = std::chrono::seconds(5);
 constexpr auto kProgressEvery = std::chrono::milliseconds(500);
+// The rate of a search is measured over this time before its length is
+// judged; a search longer than kLongSearch is announced.
+constexpr auto kRateMeasured = std::chrono::seconds(1);
+constexpr double kLongSearch = 24 * 3600;
+// The human table: its width, as the report's; a multiplier's digits on one
+// line; a figure's column.
+constexpr std::size_t kTableWidth = 80;
+constexpr std::size_t kMultiplierLimit = 20;
+constexpr std::size_t kFigureColumn = 10;
 
 volatile std::sig_atomic_t caughtSignal = 0;
 
@@ -78,36 +88,64 @@ std::optional<std::string> ReadFile(const std::string& path) {
     return text;
 }
 
-// Written to a file beside it, then renamed over it: a reader sees the old
-// file or the new one, whole. False with errno.
-bool ReplaceFile(const std::string& path, const std::string& text) {
-    const std::string temporary = path + ".new";
-    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) return false;
-    std::size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t put = write(fd, text.data() + written, text.size() - written);
-        if (put < 0 && errno == EINTR) continue;
-        if (put < 0) {
-            const int error = errno;
-            close(fd);
-            errno = error;
-            return false;
-        }
-        written += static_cast<std::size_t>(put);
-    }
-    if (fsync(fd) != 0 || close(fd) != 0) return false;
-    return std::rename(temporary.c_str(), path.c_str()) == 0;
-}
-
 std::string KindName(SearchKind kind) { return kind == SearchKind::kMcg ? "mcg" : "lcg"; }
 std::string ScoreName(lcg::SearchScore score) { return score == lcg::SearchScore::kHarmonic ? "harmonic" : "min"; }
 
+// The table of the entries. It fits kTableWidth columns as the lattice
+// table does: a multiplier longer than kMultiplierLimit digits goes on in
+// its column, and the figures that do not fit beside the score go on under
+// the first figures, f_2 first; the titles too.
+std::string ResultTable(const SearchParameters& p, const std::vector<SearchEntry>& entries) {
+    std::string text;
+    const std::string rank = _("Rank"), multiplier = _("Multiplier"), score = _("Score");
+    std::size_t width = DisplayWidth(multiplier);
+    for (const SearchEntry& e : entries) width = std::max(width, std::min(e.b.ToDecimal().size(), kMultiplierLimit));
+    const std::size_t rankWidth = std::max<std::size_t>(4, DisplayWidth(rank));
+    const std::size_t scoreWidth = std::max<std::size_t>(8, DisplayWidth(score));
+    const std::size_t fixed = rankWidth + 2 + width + 2 + scoreWidth;
+    const std::size_t perLine =
+        std::max<std::size_t>(1, fixed + kFigureColumn < kTableWidth ? (kTableWidth - fixed) / kFigureColumn : 1);
+    const auto pad = [](const std::string& s, std::size_t w, std::size_t shown) {
+        return std::string(w > shown ? w - shown : 0, ' ') + s;
+    };
+    // One row: the first cells on its first line, the figures perLine a line.
+    const auto row = [&](const std::vector<std::string>& first, const std::vector<std::string>& figures) {
+        std::size_t lines = std::max<std::size_t>(1, (figures.size() + perLine - 1) / perLine);
+        std::vector<std::string> bPieces;
+        for (std::size_t at = 0; at < first[1].size(); at += kMultiplierLimit)
+            bPieces.push_back(first[1].substr(at, kMultiplierLimit));
+        if (bPieces.empty()) bPieces.emplace_back();
+        lines = std::max(lines, bPieces.size());
+        std::string rows;
+        for (std::size_t line = 0; line < lines; ++line) {
+            const std::string r = line == 0 ? first[0] : std::string();
+            const std::string b = line < bPieces.size() ? bPieces[line] : std::string();
+            const std::string sc = line == 0 ? first[2] : std::string();
+            std::string out = pad(r, rankWidth, DisplayWidth(r)) + "  " + pad(b, width, DisplayWidth(b)) + "  " +
+                              pad(sc, scoreWidth, DisplayWidth(sc));
+            for (std::size_t k = line * perLine; k < std::min(figures.size(), (line + 1) * perLine); ++k)
+                out += pad(figures[k], kFigureColumn, DisplayWidth(figures[k]));
+            while (!out.empty() && out.back() == ' ') out.pop_back();
+            rows += out + "\n";
+        }
+        return rows;
+    };
+    std::vector<std::string> names;
+    for (unsigned t = 2; t <= p.dimensions; ++t) names.push_back(std::string("f_").append(std::to_string(t)));
+    text += row({rank, multiplier, score}, names);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        std::vector<std::string> figures;
+        for (double f : entries[i].figures) figures.push_back(Format("%8.6f", f));
+        text += row({std::to_string(i + 1), entries[i].b.ToDecimal(), Format("%8.6f", entries[i].score)}, figures);
+    }
+    return text;
+}
+
 std::string HumanResult(const SearchParameters& p, const std::vector<SearchEntry>& entries) {
-    std::string text = Format(_("Search: %s mod 2^%u (lattice modulus 2^%u), multipliers of %u bits, t = 2..%u, "
-                                "score %s, best %zu\n"),
-                              KindName(p.kind).c_str(), p.exponent, LatticeExponent(p), p.bits, p.dimensions,
-                              ScoreName(p.score).c_str(), p.top);
+    std::string text = Format(_("Search: %s mod 2^%u (lattice modulus 2^%u), multipliers of %u bits\n"),
+                              KindName(p.kind).c_str(), p.exponent, LatticeExponent(p), p.bits);
+    text += Format(_("Spectral test: t = 2..%u, score %s, best %zu\n"), p.dimensions, ScoreName(p.score).c_str(),
+                   p.top);
     if (p.all)
         text += Format(_("Candidates: all %s, in order"), Decimal(lcg::CandidateCount(p.bits)).c_str());
     else
@@ -115,40 +153,54 @@ std::string HumanResult(const SearchParameters& p, const std::vector<SearchEntry
                        std::to_string(p.seed).c_str());
     if (p.shardCount > 1) text += Format(_(", shard %u of %u"), p.shardIndex, p.shardCount);
     text += "\n\n";
-    std::size_t width = DisplayWidth(_("Multiplier"));
-    for (const SearchEntry& e : entries) width = std::max(width, e.b.ToDecimal().size());
-    const auto pad = [](const std::string& s, std::size_t w, std::size_t shown) {
-        return std::string(w > shown ? w - shown : 0, ' ') + s;
-    };
-    const std::string rank = _("Rank"), multiplier = _("Multiplier"), score = _("Score");
-    text += pad(rank, 4, DisplayWidth(rank)) + "  " + pad(multiplier, width, DisplayWidth(multiplier)) + "  " +
-            pad(score, 8, DisplayWidth(score));
-    for (unsigned t = 2; t <= p.dimensions; ++t) {
-        const std::string name = std::string("f_").append(std::to_string(t));
-        text += pad(name, 10, name.size());
-    }
-    text += "\n";
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        const std::string b = entries[i].b.ToDecimal();
-        text += pad(std::to_string(i + 1), 4, std::to_string(i + 1).size()) + "  " + pad(b, width, b.size()) + "  " +
-                Format("%8.6f", entries[i].score);
-        for (double f : entries[i].figures) text += Format("  %8.6f", f);
-        text += "\n";
-    }
+    text += ResultTable(p, entries);
     if (entries.empty()) text += _("(no candidate)\n");
     return text;
 }
 
-int WriteResult(const SearchParameters& p, const std::vector<SearchEntry>& entries, bool json, std::FILE* out,
-                std::FILE* err) {
-    Write(out, json ? WriteSearchFile({p, std::nullopt, entries}) : HumanResult(p, entries));
-    return FinishOutput(out, err, kAllAnswered);
+// The answer on standard output, or written whole into --output's file.
+int WriteResult(const SearchParameters& p, const std::vector<SearchEntry>& entries, const SearchOptions& options,
+                std::FILE* out, std::FILE* err) {
+    const std::string text = options.json ? WriteSearchFile({p, std::nullopt, entries}) : HumanResult(p, entries);
+    if (options.output.empty()) {
+        Write(out, text);
+        return FinishOutput(out, err, kAllAnswered);
+    }
+    const FileWrite written = WriteFileAtomically(options.output, text);
+    if (written.Ok()) return kAllAnswered;
+    Complain(err, Format(_("cannot write the answer %s: %s"), Quote(options.output).c_str(),
+                         DescribeFileWrite(written).c_str()));
+    return kUsageError;
+}
+
+// --output's and --checkpoint's files, checked before any work: false after
+// a message when one is no file to replace.
+bool CheckTargets(const SearchOptions& options, std::FILE* err) {
+    const std::pair<const std::string*, const char*> targets[] = {
+        {&options.checkpoint, N_("cannot write the checkpoint %s: %s")},
+        {&options.output, N_("cannot write the answer %s: %s")}};
+    for (const auto& [path, message] : targets) {
+        if (path->empty()) continue;
+        if (const FileWrite check = CheckReplaceable(*path); !check.Ok()) {
+            Complain(err, Format(gettext(message), Quote(*path).c_str(), DescribeFileWrite(check).c_str()));
+            return false;
+        }
+    }
+    return true;
 }
 
 std::string Duration(double seconds) {
     if (!(seconds < 1e9)) return "?";
     const long s = static_cast<long>(seconds + 0.5);
     return Format("%ld:%02ld:%02ld", s / 3600, s / 60 % 60, s % 60);
+}
+
+// A long time in the unit that suits it: hours, days or years.
+std::string LongDuration(double seconds) {
+    const double hours = seconds / 3600, days = hours / 24, years = days / 365.25;
+    if (days < 2) return Format(_("%.3g hours"), hours);
+    if (years < 2) return Format(_("%.3g days"), days);
+    return Format(_("%.3g years"), years);
 }
 
 // What the threads share. Guarded by `mutex` except the atomics.
@@ -230,8 +282,10 @@ std::string CheckpointText(const SearchParameters& p, SearchState& s) {
 }
 
 bool SaveCheckpoint(const std::string& path, const std::string& text, std::FILE* err) {
-    if (ReplaceFile(path, text)) return true;
-    Complain(err, Format(_("cannot write the checkpoint %s: %s"), Quote(path).c_str(), std::strerror(errno)));
+    const FileWrite written = WriteFileAtomically(path, text);
+    if (written.Ok()) return true;
+    Complain(err, Format(_("cannot write the checkpoint %s: %s"), Quote(path).c_str(),
+                         DescribeFileWrite(written).c_str()));
     return false;
 }
 
@@ -274,6 +328,9 @@ int RunSearch(const SearchOptions& options, std::FILE* out, std::FILE* err) {
     SearchState s(p.top);
     s.blockCount = range.count / kSearchBlock + (range.count % kSearchBlock != 0 ? 1 : 0);
     const bool checkpoint = !options.checkpoint.empty();
+    // A checkpoint at a name that is no regular file (a FIFO would block
+    // the read, a link would be replaced) is refused before it is read.
+    if (!CheckTargets(options, err)) return kUsageError;
     if (checkpoint && !Resume(options, s, err)) return kUsageError;
     // A checkpoint that cannot be written is said before any work is done.
     if (checkpoint && !SaveCheckpoint(options.checkpoint, CheckpointText(p, s), err)) return kUsageError;
@@ -306,7 +363,7 @@ int RunSearch(const SearchOptions& options, std::FILE* out, std::FILE* err) {
     auto lastSave = start, lastProgress = start;
     u128 savedBlocks = s.prefixBlocks;
     const u128 candidatesLeft = range.count - std::min<u128>(range.count, s.prefixBlocks * kSearchBlock);
-    bool shown = false;
+    bool shown = false, judged = false;
     for (;;) {
         std::unique_lock lock(s.mutex);
         s.changed.wait_for(lock, std::chrono::milliseconds(100));
@@ -321,6 +378,19 @@ int RunSearch(const SearchOptions& options, std::FILE* out, std::FILE* err) {
             if (!SaveCheckpoint(options.checkpoint, CheckpointText(p, s), err)) s.stop = true;
             savedBlocks = prefixBlocks;
             lastSave = now;
+        }
+        if (!judged && now - start >= kRateMeasured && done > 0) {
+            // A search that will not end within a day says so once, on a
+            // line of its own, terminal or not.
+            judged = true;
+            const double rate = static_cast<double>(done) / std::chrono::duration<double>(now - start).count();
+            const double remaining = static_cast<double>(candidatesLeft - done) / rate;
+            if (remaining > kLongSearch) {
+                if (shown) Write(err, "\r\x1b[K");
+                Complain(err, Format(_("this search tests %s candidates, %.0f a second: it needs about %s"),
+                                     Decimal(candidatesLeft).c_str(), rate, LongDuration(remaining).c_str()));
+                std::fflush(err);
+            }
         }
         if (progress && now - lastProgress >= kProgressEvery) {
             const double seconds = std::chrono::duration<double>(now - start).count();
@@ -352,10 +422,11 @@ int RunSearch(const SearchOptions& options, std::FILE* out, std::FILE* err) {
         return 128 + number;
     }
     if (!saved || s.prefixBlocks != s.blockCount) return kUsageError;
-    return WriteResult(p, s.prefix.Entries(), options.json, out, err);
+    return WriteResult(p, s.prefix.Entries(), options, out, err);
 }
 
 int RunMerge(const SearchOptions& options, std::FILE* out, std::FILE* err) {
+    if (!CheckTargets(options, err)) return kUsageError;
     std::optional<SearchParameters> first;
     std::string firstName;
     std::vector<std::string> shardFile;
@@ -415,7 +486,7 @@ int RunMerge(const SearchOptions& options, std::FILE* out, std::FILE* err) {
     Ranking ranking(merged.top);
     for (const SearchFile& file : files)
         for (const SearchEntry& e : file.entries) ranking.Offer(e);
-    return WriteResult(merged, ranking.Entries(), options.json, out, err);
+    return WriteResult(merged, ranking.Entries(), options, out, err);
 }
 
 }  // namespace lcgperiod

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -260,7 +262,7 @@ struct BadCase {
 const BadCase kBad[] = {
     {"points_zero", {"--plot", "@", "--points", "0", "5", "3", "16"}, "--points takes a count from 1 to 1000000, not \"0\""},
     {"points_over", {"--plot", "@", "--points", "1000001", "5", "3", "16"}, "not \"1000001\""},
-    {"points_without_plot", {"--points", "5", "5", "3", "16", "1"}, "--points needs --plot"},
+    {"points_without_plot", {"--points", "5", "5", "3", "16", "1"}, "option \"--points\" does not apply to the report"},
     {"plot_without_file", {"5", "3", "16", "--plot"}, "option \"--plot\" needs a value"},
     {"window_x_is_m", {"--plot", "@", "--window", "16", "0", "1", "5", "3", "16"}, "--window X \"16\": must be from 0 to M - 1"},
     {"window_y_is_m", {"--window", "0", "2^4", "1", "5", "3", "16"}, "--window Y \"2^4\": must be from 0 to M - 1"},
@@ -269,8 +271,8 @@ const BadCase kBad[] = {
     {"window_not_a_number", {"--window", "x", "0", "1", "5", "3", "16"}, "--window X \"x\": not a number"},
     {"window_short", {"5", "3", "16", "--window", "0", "1"}, "option \"--window\" needs a value"},
     {"window_list_with_x0", {"--window", "0", "0", "4", "5", "3", "16", "1"}, "not a start value"},
-    {"window_list_with_lattice", {"--lattice", "--window", "0", "0", "4", "5", "3", "16"}, "cannot go with --lattice"},
-    {"window_with_batch", {"--batch", "--window", "0", "0", "4"}, "cannot go with --batch"},
+    {"window_list_with_lattice", {"--lattice", "--window", "0", "0", "4", "5", "3", "16"}, "option \"--lattice\" does not apply to --window without --plot"},
+    {"window_with_batch", {"--batch", "--window", "0", "0", "4"}, "option \"--window\" does not apply to --batch"},
     {"too_many_pairs", {"--window", "0", "0", "2^32", "69069", "1", "2^32"}, "more than 1000000 pairs (about 4.29e+09)"},
     {"too_many_on_few_lines", {"--window", "12345", "0", "2^40", "3", "0", "2^128"},
      "the window holds more than 1000000 pairs; choose a smaller width W"},
@@ -316,6 +318,44 @@ TEST_F(PictureTest, UnwritablePathsLeaveNothingBehind) {
     EXPECT_EQ(good.status, 0) << good.err;
     EXPECT_EQ(ReadFile(Path("old.svg")).rfind("<?xml", 0), 0u);
     EXPECT_EQ(Entries(directory_), (std::vector<std::string>{"old.svg", "taken"}));
+}
+
+// --plot replaces a regular file or writes a new one, and nothing else: a
+// symbolic link (planted, or one like /dev/stdout), a FIFO or a device at the name
+// is refused with status 2 before any work, and stays as it was. Standard
+// output is "-".
+TEST_F(PictureTest, APlotOntoALinkAFifoOrADeviceIsRefused) {
+    std::ofstream(Path("victim")) << "not yours";
+    ASSERT_EQ(symlink(Path("victim").c_str(), Path("link.svg").c_str()), 0);
+    ASSERT_EQ(mkfifo(Path("fifo.svg").c_str(), 0600), 0);
+    // A link like /dev/stdout, made here: a test never aims at the
+    // machine's own, which a faulty program would replace.
+    ASSERT_EQ(symlink("/proc/self/fd/1", Path("stdout").c_str()), 0);
+    std::vector<std::pair<std::string, std::string>> targets = {
+        {Path("link.svg"), "it is a symbolic link"}, {Path("fifo.svg"), "it is a FIFO"},
+        {Path("stdout"), "it is a symbolic link"}};
+    // The device of /dev/null, made here where only root may; never the
+    // machine's own.
+    if (mknod(Path("null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0)
+        targets.emplace_back(Path("null"), "it is a device");
+    const std::vector<std::string> before = Entries(directory_);
+    for (const auto& [target, why] : targets) {
+        for (const std::vector<std::string>& extra :
+             {std::vector<std::string>{}, std::vector<std::string>{"--window", "0", "0", "8"}}) {
+            std::vector<std::string> arguments = {"--plot", target, "5", "3", "16"};
+            arguments.insert(arguments.end(), extra.begin(), extra.end());
+            const Result run = RunProgram(arguments, "", kEnglish);
+            EXPECT_EQ(run.status, 2) << target;
+            EXPECT_NE(run.err.find("cannot write the picture \"" + target + "\": " + why), std::string::npos)
+                << run.err;
+            EXPECT_EQ(run.out, "") << target;
+        }
+    }
+    EXPECT_EQ(Entries(directory_), before);
+    EXPECT_TRUE(fs::is_symlink(Path("link.svg")));
+    EXPECT_TRUE(fs::is_symlink(Path("stdout")));
+    EXPECT_TRUE(fs::is_fifo(Path("fifo.svg")));
+    EXPECT_EQ(ReadFile(Path("victim")), "not yours");
 }
 
 }  // namespace

@@ -347,7 +347,9 @@ TEST_F(SearchFolder, AKilledSearchResumesFromItsPeriodicCheckpoint) {
     EXPECT_LT(saved.position->blocksDone, static_cast<u128>((candidates + 255) / 256));
     const Result resumed = RunProgram(Concat(search, {"--checkpoint", checkpoint}), "", kEnglish);
     EXPECT_EQ(resumed.status, 0) << resumed.err;
-    const Result whole = RunProgram(Concat(search, {"--threads", "2"}), "", kEnglish);
+    std::vector<std::string> twoThreads = search;  // its last option is --threads 1
+    twoThreads.back() = "2";
+    const Result whole = RunProgram(twoThreads, "", kEnglish);
     EXPECT_EQ(resumed.out, whole.out);
 }
 
@@ -419,7 +421,7 @@ const BadSearch kBadSearches[] = {
     {"search_with_argument", {"--search", "lcg", "--modulus", "2^16", "5"}, "--search takes no argument"},
     {"search_and_merge", {"--search", "lcg", "--modulus", "2^16", "--merge", "x"}, "exclude each other"},
     {"merge_without_files", {"--merge", "--json"}, "--merge needs the files"},
-    {"merge_with_threads", {"--merge", "--threads", "2", "x"}, "\"--threads\" does not go with --merge"},
+    {"merge_with_threads", {"--merge", "--threads", "2", "x"}, "option \"--threads\" does not apply to --merge"},
     {"merge_missing_file", {"--merge", "/nonexistent/shard"}, "cannot read"},
     {"unknown_option", {"--search", "lcg", "--modulus", "2^16", "--fast"}, "unknown option"},
     {"checkpoint_not_writable", {"--search", "lcg", "--modulus", "2^16", "--checkpoint", "/nonexistent/dir/c"},
@@ -455,7 +457,8 @@ TEST_F(SearchFolder, ACheckpointOfAnotherSearchIsAUsageError) {
         EXPECT_EQ(Read(checkpoint), saved);  // left as it was
     }
     Save("garbage", "{\"search\":\"lcg\"}\n");
-    const Result garbage = RunProgram(Concat(search, {"--checkpoint", Path("garbage")}), "", kEnglish);
+    const Result garbage = RunProgram(
+        {"--search", "mcg", "--modulus", "2^16", "--top", "4", "--checkpoint", Path("garbage")}, "", kEnglish);
     EXPECT_EQ(garbage.status, 2);
     EXPECT_NE(garbage.err.find("is no checkpoint of a search"), std::string::npos) << garbage.err;
 }

@@ -49,6 +49,16 @@ Result RunProgram(const std::vector<std::string>& arguments, const std::string& 
 
 Result RunProgramAt(const std::string& binary, const std::vector<std::string>& arguments, const std::string& input,
                     const std::vector<std::string>& environment) {
+    return RunProgramIn(binary, arguments, input, environment, nullptr);
+}
+
+Result RunProgramWithSetup(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
+                           void (*setup)()) {
+    return RunProgramIn(LCG_PERIOD_BINARY, arguments, "", environment, setup);
+}
+
+Result RunProgramIn(const std::string& binary, const std::vector<std::string>& arguments, const std::string& input,
+                    const std::vector<std::string>& environment, void (*setup)()) {
     const std::string inPath = TemporaryFile(input);
     const std::string outPath = TemporaryFile("");
     const std::string errPath = TemporaryFile("");
@@ -66,6 +76,7 @@ Result RunProgramAt(const std::string& binary, const std::vector<std::string>& a
         const int out = open(outPath.c_str(), O_WRONLY | O_TRUNC);
         const int err = open(errPath.c_str(), O_WRONLY | O_TRUNC);
         if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(126);
+        if (setup != nullptr) setup();
         execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }

@@ -22,6 +22,14 @@ Result RunProgram(const std::vector<std::string>& arguments, const std::string& 
 Result RunProgramAt(const std::string& binary, const std::vector<std::string>& arguments, const std::string& input,
                     const std::vector<std::string>& environment);
 
+// The same with `setup` run in the child just before the program starts,
+// its standard streams in place: to close one, point it elsewhere, or set a
+// limit (setrlimit) for the program.
+Result RunProgramWithSetup(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
+                           void (*setup)());
+Result RunProgramIn(const std::string& binary, const std::vector<std::string>& arguments, const std::string& input,
+                    const std::vector<std::string>& environment, void (*setup)());
+
 // The English messages: the C.UTF-8 locale, no LANGUAGE.
 inline const std::vector<std::string> kEnglish{"LC_ALL=C.UTF-8"};
 // Hungarian without a generated locale: LANGUAGE is honoured under any

@@ -1,0 +1,133 @@
+// The table of options and the scan of a command line against it.
+#include "lcg_period/input/option_table.h"
+
+#include <array>
+
+namespace lcgperiod {
+namespace {
+
+constexpr unsigned kReport = CommandBit(Command::kReport);
+constexpr unsigned kBatch = CommandBit(Command::kBatch);
+constexpr unsigned kPicture = CommandBit(Command::kPicture);
+constexpr unsigned kPictureOut = CommandBit(Command::kPictureOut);
+constexpr unsigned kWindowPicture = CommandBit(Command::kWindowPicture);
+constexpr unsigned kWindowPictureOut = CommandBit(Command::kWindowPictureOut);
+constexpr unsigned kWindowList = CommandBit(Command::kWindowList);
+constexpr unsigned kSearch = CommandBit(Command::kSearch);
+constexpr unsigned kMerge = CommandBit(Command::kMerge);
+
+// The commands that print a report of the case (after the picture, when a
+// file takes it): the report's options apply to them.
+constexpr unsigned kReports = kReport | kBatch | kPicture | kWindowPicture;
+constexpr unsigned kPlots = kPicture | kPictureOut | kWindowPicture | kWindowPictureOut;
+
+constexpr std::array kOptions{
+    OptionSpec{"--json", 0, kReports | kWindowList | kSearch | kMerge},
+    OptionSpec{"--cycles", 0, kReports},
+    OptionSpec{"--values", 1, kReports},
+    OptionSpec{"--lattice", 0, kReports},
+    OptionSpec{"--dimensions", 1, kReports | kSearch},
+    OptionSpec{"--batch", 0, kBatch},
+    OptionSpec{"--plot", 1, kPlots},
+    OptionSpec{"--points", 1, kPicture | kPictureOut},
+    OptionSpec{"--window", 3, kWindowPicture | kWindowPictureOut | kWindowList},
+    OptionSpec{"--search", 1, kSearch},
+    OptionSpec{"--modulus", 1, kSearch},
+    OptionSpec{"--multiplier-bits", 1, kSearch},
+    OptionSpec{"--score", 1, kSearch},
+    OptionSpec{"--all", 0, kSearch},
+    OptionSpec{"--candidates", 1, kSearch},
+    OptionSpec{"--seed", 1, kSearch},
+    OptionSpec{"--shard", 1, kSearch},
+    OptionSpec{"--threads", 1, kSearch},
+    OptionSpec{"--checkpoint", 1, kSearch},
+    OptionSpec{"--top", 1, kSearch | kMerge},
+    OptionSpec{"--output", 1, kSearch | kMerge},
+    OptionSpec{"--merge", 0, kMerge},
+};
+
+bool LooksLikeNumber(std::string_view argument) {
+    return argument.size() >= 2 && argument[0] == '-' && argument[1] >= '0' && argument[1] <= '9';
+}
+
+// The command that the options given choose.
+Command ChosenCommand(const ScannedCommandLine& line) {
+    if (line.Has("--merge")) return Command::kMerge;
+    if (line.Has("--search")) return Command::kSearch;
+    if (line.Has("--batch")) return Command::kBatch;
+    if (line.Has("--plot")) {
+        const bool out = line.Value("--plot") == "-";
+        if (line.Has("--window")) return out ? Command::kWindowPictureOut : Command::kWindowPicture;
+        return out ? Command::kPictureOut : Command::kPicture;
+    }
+    if (line.Has("--window")) return Command::kWindowList;
+    return Command::kReport;
+}
+
+ScannedOrError Fail(UsageFault fault, std::string subject) { return {std::nullopt, MakeUsageError(fault, std::move(subject))}; }
+
+}  // namespace
+
+const OptionSpec* FindOption(std::string_view name) {
+    for (const OptionSpec& spec : kOptions)
+        if (spec.name == name) return &spec;
+    return nullptr;
+}
+
+bool LooksLikeOption(std::string_view argument) {
+    return argument.size() >= 2 && argument[0] == '-' && !LooksLikeNumber(argument);
+}
+
+ScannedOrError ScanCommandLine(const std::vector<std::string>& arguments) {
+    ScannedCommandLine line;
+    std::vector<std::string> order;  // the options in the order given
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (optionsEnded || !LooksLikeOption(argument)) {
+            line.plain.push_back(argument);
+            continue;
+        }
+        if (argument == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        const std::size_t equals = argument.find('=');
+        const std::string name = argument.substr(0, equals);
+        const OptionSpec* spec = FindOption(name);
+        if (spec == nullptr) return Fail(UsageFault::kUnknownOption, argument);
+        if (line.Has(name)) return Fail(UsageFault::kRepeatedOption, name);
+        std::vector<std::string> values;
+        if (equals != std::string::npos) {
+            if (spec->arguments == 0) return Fail(UsageFault::kUnexpectedValue, argument);
+            if (spec->arguments != 1) return Fail(UsageFault::kWindowWithEquals, argument);
+            values.push_back(argument.substr(equals + 1));
+        } else {
+            if (arguments.size() - i - 1 < spec->arguments) return Fail(UsageFault::kMissingValue, name);
+            for (unsigned k = 0; k < spec->arguments; ++k) {
+                const std::string& value = arguments[i + 1 + k];
+                if (LooksLikeOption(value)) {
+                    ScannedOrError refused = Fail(UsageFault::kValueLooksLikeOption, name);
+                    refused.error.detail = value;
+                    return refused;
+                }
+                values.push_back(value);
+            }
+            i += spec->arguments;
+        }
+        line.options.emplace(name, std::move(values));
+        order.push_back(name);
+    }
+    if (line.Has("--search") && line.Has("--merge")) return Fail(UsageFault::kSearchAndMerge, {});
+    line.command = ChosenCommand(line);
+    for (const std::string& name : order) {
+        if ((FindOption(name)->commands & CommandBit(line.command)) == 0) {
+            ScannedOrError refused = Fail(UsageFault::kNotApplicable, name);
+            refused.error.command = line.command;
+            return refused;
+        }
+    }
+    return {std::move(line), {}};
+}
+
+}  // namespace lcgperiod

@@ -1,0 +1,310 @@
+// lcg-period --search and --merge and their files end to end: the
+// checkpoint and --output written whole through the one atomic writer (no
+// planted link followed, no link, FIFO or device replaced, no temporary
+// file left by a failed write), the warning before a search longer than a
+// day, the human table within 80 columns, and the lattice module named for
+// what the search needs.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "lcg_period/search/search_file.h"
+#include "program_run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using programrun::kEnglish;
+using programrun::Result;
+using programrun::RunProgram;
+
+std::vector<std::string> Concat(std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+std::string Read(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> Entries(const fs::path& directory) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(directory)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+const std::vector<std::string> kSmallSearch = {"--search", "lcg", "--modulus", "2^16", "--top", "10", "--json"};
+
+class SearchFilesTest : public testing::Test {
+protected:
+    void SetUp() override {
+        char name[] = "/tmp/lcg-search-files-XXXXXX";
+        ASSERT_NE(mkdtemp(name), nullptr);
+        directory_ = name;
+        std::ofstream(directory_ / "victim") << "not yours";
+    }
+    void TearDown() override { fs::remove_all(directory_); }
+
+    std::string Path(const std::string& name) const { return (directory_ / name).string(); }
+
+    fs::path directory_;
+};
+
+// Links planted at the names a checkpoint's writer could use for its
+// temporary file (the fixed FILE.new among them): none is followed, and the
+// search saves and finishes.
+TEST_F(SearchFilesTest, ACheckpointFollowsNoPlantedLink) {
+    const std::vector<std::string> planted = {"c.new", "c.tmp", ".c.new", "out.new", ".out.XXXXXX"};
+    for (const std::string& name : planted) ASSERT_EQ(symlink(Path("victim").c_str(), Path(name).c_str()), 0);
+    const Result plain = RunProgram(kSmallSearch, "", kEnglish);
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    const Result run =
+        RunProgram(Concat(kSmallSearch, {"--checkpoint", Path("c"), "--output", Path("out")}), "", kEnglish);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "");  // the answer went to --output
+    EXPECT_EQ(Read(Path("out")), plain.out);
+    std::string why;
+    const auto checkpoint = lcgperiod::ReadSearchFile(Read(Path("c")), &why);
+    ASSERT_TRUE(checkpoint) << why;
+    EXPECT_TRUE(checkpoint->position);
+    EXPECT_EQ(Read(Path("victim")), "not yours");
+    for (const std::string& name : planted) EXPECT_TRUE(fs::is_symlink(Path(name))) << name;
+    EXPECT_EQ(Entries(directory_).size(), planted.size() + 3);  // and c, out, victim: no temporary file
+}
+
+// A link or a FIFO at the checkpoint's or the output's own name is refused
+// before the search starts (a FIFO would block its reading), and stays.
+TEST_F(SearchFilesTest, ACheckpointOrOutputOntoALinkOrAFifoIsRefused) {
+    ASSERT_EQ(symlink(Path("victim").c_str(), Path("link").c_str()), 0);
+    ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0600), 0);
+    const std::vector<std::string> before = Entries(directory_);
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {Concat(kSmallSearch, {"--checkpoint", Path("link")}), "cannot write the checkpoint \"" + Path("link") +
+                                                                   "\": it is a symbolic link"},
+        {Concat(kSmallSearch, {"--checkpoint", Path("fifo")}), "cannot write the checkpoint \"" + Path("fifo") +
+                                                                   "\": it is a FIFO"},
+        {Concat(kSmallSearch, {"--output", Path("link")}), "cannot write the answer \"" + Path("link") +
+                                                               "\": it is a symbolic link"},
+        {{"--merge", "--output", Path("fifo"), Path("victim")}, "cannot write the answer \"" + Path("fifo") +
+                                                                    "\": it is a FIFO"},
+    };
+    for (const Case& c : cases) {
+        const Result run = RunProgram(c.arguments, "", kEnglish);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "");
+    }
+    EXPECT_EQ(Entries(directory_), before);
+    EXPECT_EQ(Read(Path("victim")), "not yours");
+}
+
+// The program limited to so many bytes a file (SIGXFSZ ignored: write()
+// fails with EFBIG, as with a full disk): the checkpoint cannot be written,
+// the run says so with status 2, and no temporary file, empty or partial,
+// is left. Below the first checkpoint's size nothing is left at all; above
+// it the first one stays, whole, and a later one fails.
+void LimitFilesTo150() {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{150, 150};
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
+void LimitFilesTo300() {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{300, 300};
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+TEST_F(SearchFilesTest, ACheckpointThatDoesNotFitLeavesNoTemporaryFile) {
+    for (void (*limit)() : {LimitFilesTo150, LimitFilesTo300}) {
+        fs::remove(Path("c"));
+        const Result run =
+            programrun::RunProgramWithSetup(Concat(kSmallSearch, {"--checkpoint", Path("c")}), kEnglish, limit);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find("cannot write the checkpoint \"" + Path("c") + "\": File too large"),
+                  std::string::npos)
+            << run.err;
+        if (limit == LimitFilesTo150) {
+            EXPECT_EQ(Entries(directory_), std::vector<std::string>{"victim"});
+        } else {
+            EXPECT_EQ(Entries(directory_), (std::vector<std::string>{"c", "victim"}));
+            std::string why;
+            const auto first = lcgperiod::ReadSearchFile(Read(Path("c")), &why);
+            ASSERT_TRUE(first) << why;
+            ASSERT_TRUE(first->position);
+            EXPECT_EQ(first->position->blocksDone, 0u);
+        }
+    }
+}
+
+// A search that cannot end within a day says so on standard error, in a
+// pipe too, once its rate is measured: the candidate count and the time.
+TEST(SearchLengthTest, ASearchLongerThanADayIsAnnounced) {
+    const std::string errPath = "/tmp/lcg-search-long-" + std::to_string(getpid());
+    std::vector<std::string> all = {LCG_PERIOD_BINARY, "--search", "lcg", "--modulus", "2^64", "--threads", "1"};
+    std::vector<char*> argv;
+    for (std::string& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const int null = open("/dev/null", O_RDWR);
+        const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(null, 0);
+        dup2(null, 1);
+        dup2(err, 2);
+        char locale[] = "LC_ALL=C.UTF-8";
+        char* environment[] = {locale, nullptr};
+        execve(argv[0], argv.data(), environment);
+        _exit(127);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    std::string said;
+    while (said.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        said = Read(errPath);
+    }
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    unlink(errPath.c_str());
+    // 2^60 candidates of 64 bits.
+    EXPECT_NE(said.find("this search tests 1152921504606846976 candidates, "), std::string::npos) << said;
+    EXPECT_NE(said.find(" years\n"), std::string::npos) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+}
+
+TEST(SearchLengthTest, AShortSearchSaysNothing) {
+    const Result run = RunProgram({"--search", "mcg", "--modulus", "2^20", "--threads", "1"}, "", kEnglish);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+}
+
+// The human table fits 80 columns at T = 8 whatever the multiplier's size,
+// and holds the very numbers of --json: each row's multiplier (its digits
+// on as many lines as it takes) and its score and figures, in order.
+TEST(SearchTableTest, TheTableFitsEightyColumnsAndHoldsTheJsonAnswer) {
+    const std::vector<std::vector<std::string>> searches = {
+        {"--search", "lcg", "--modulus", "2^16", "--top", "4"},
+        {"--search", "lcg", "--modulus", "2^64", "--candidates", "300", "--top", "4"},
+        {"--search", "mcg", "--modulus", "2^128", "--candidates", "100", "--top", "3"},
+        {"--search", "lcg", "--modulus", "2^128", "--candidates", "60", "--top", "2", "--dimensions", "12"},
+    };
+    for (const auto& search : searches) {
+        const Result human = RunProgram(search, "", kEnglish);
+        const Result json = RunProgram(Concat(search, {"--json"}), "", kEnglish);
+        ASSERT_EQ(human.status, 0) << human.err;
+        ASSERT_EQ(json.status, 0) << json.err;
+        std::string why;
+        const auto file = lcgperiod::ReadSearchFile(json.out, &why);
+        ASSERT_TRUE(file) << why;
+        const std::vector<std::string> lines = Lines(human.out);
+        for (const std::string& line : lines) EXPECT_LE(line.size(), 80u) << line;
+        // The table from its header on. A row starts with its rank in the
+        // first columns; its other lines go on with the multiplier's digits
+        // and the figures. Digits without a point are the multiplier's.
+        const auto header = std::find_if(lines.begin(), lines.end(),
+                                         [](const std::string& l) { return l.rfind("Rank", 0) == 0; });
+        ASSERT_NE(header, lines.end()) << human.out;
+        std::size_t figureNames = 0;
+        std::vector<std::string> joined;  // rank, multiplier, score, figures of each row
+        std::string multiplier;
+        std::vector<std::string> dotted;
+        std::size_t rows = 0;
+        const auto finishRow = [&] {
+            if (joined.empty() && multiplier.empty()) return;
+            joined.push_back(multiplier);
+            joined.insert(joined.end(), dotted.begin(), dotted.end());
+            multiplier.clear();
+            dotted.clear();
+        };
+        for (auto it = header; it != lines.end(); ++it) {
+            std::istringstream words(*it);
+            const bool startsRow = it->size() > 3 && (*it)[3] >= '0' && (*it)[3] <= '9';
+            if (startsRow) {
+                if (rows > 0) finishRow();
+                ++rows;
+            }
+            bool first = true;
+            for (std::string word; words >> word; first = false) {
+                if (word.rfind("f_", 0) == 0) {
+                    ++figureNames;
+                } else if (rows == 0) {
+                    continue;  // the header's titles
+                } else if (startsRow && first) {
+                    joined.push_back(word);  // the rank
+                } else if (word.find('.') == std::string::npos) {
+                    multiplier += word;
+                } else {
+                    dotted.push_back(word);
+                }
+            }
+        }
+        if (rows > 0) finishRow();
+        EXPECT_EQ(figureNames, file->parameters.dimensions - 1) << human.out;
+        std::vector<std::string> expected;
+        for (std::size_t i = 0; i < file->entries.size(); ++i) {
+            const lcg::SearchEntry& e = file->entries[i];
+            expected.push_back(std::to_string(i + 1));
+            expected.push_back(e.b.ToDecimal());
+            char text[32];
+            std::snprintf(text, sizeof text, "%.6f", e.score);
+            expected.push_back(text);
+            for (double f : e.figures) {
+                std::snprintf(text, sizeof text, "%.6f", f);
+                expected.push_back(text);
+            }
+        }
+        EXPECT_EQ(joined, expected) << human.out;
+        EXPECT_EQ(rows, file->entries.size());
+    }
+}
+
+// Without lcg-period-lattice.so the search names the module it scores with.
+TEST(SearchModuleTest, AMissingModuleIsNamedForTheSearch) {
+    char pattern[] = "/tmp/lcg-period-alone-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const fs::path copy = fs::path(pattern) / "lcg-period";
+    fs::copy_file(LCG_PERIOD_BINARY, copy);
+    fs::permissions(copy, fs::perms::owner_all);
+    const Result run = programrun::RunProgramAt(copy.string(), {"--search", "lcg", "--modulus", "2^16"}, "", kEnglish);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("lcg-period: --search scores the multipliers with lcg-period-lattice.so, which is not in"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.err.find("lattice section"), std::string::npos) << run.err;
+    fs::remove_all(pattern);
+}
+
+}  // namespace
