@@ -1,15 +1,17 @@
 // Fuzz target: the reader of a search's files (its --json output, which
 // --merge reads, and its checkpoint). Whatever it accepts must hold what
-// the merge relies on, and must read back the same after it is written
-// again: the writer's text is a fixed point.
+// the merge relies on (each multiplier a candidate the search tests inside
+// its shard, once), and must read back the same after it is written again:
+// the writer's text is a fixed point.
 #include <cstddef>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <string_view>
 
-#include "lcg/search/search_candidates.h"
 #include "lcg/search/search_ranking.h"
 #include "lcg_period/search/search_file.h"
+#include "lcg_period/search/search_walk.h"
 #include "property.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -21,12 +23,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const lcgperiod::SearchParameters& p = file->parameters;
-    property::Require(p.bits >= 4 && p.bits <= p.exponent && p.exponent <= 128, "K and E in range");
+    property::Require(p.modulus >= lcg::Natural(5) && p.modulus <= lcg::Natural::PowerOfTwo(128), "M in range");
+    property::Require(p.minFigure >= 0 && p.minFigure < 1, "the floor in range");
     property::Require(p.shardIndex >= 1 && p.shardIndex <= p.shardCount, "the shard in range");
     property::Require(file->entries.size() <= p.top, "at most N entries");
+    const lcgperiod::SearchWalk walk(p);
+    const lcgperiod::ShardRange shard = walk.Shard();
+    std::set<lcg::Natural> seen;
     for (std::size_t i = 0; i < file->entries.size(); ++i) {
         const lcg::SearchEntry& e = file->entries[i];
-        property::Require(lcg::IsCandidate(p.bits, e.b), "each multiplier a candidate");
+        const auto index = walk.IndexOf(e.b);
+        property::Require(index.has_value(), "each multiplier a candidate of the search");
+        property::Require(*index >= shard.first && *index - shard.first < shard.count, "each inside its shard");
+        property::Require(seen.insert(e.b).second, "no multiplier twice");
+        for (double f : e.figures) property::Require(f >= p.minFigure, "no figure below the floor");
         property::Require(e.figures.size() == p.dimensions - 1, "T - 1 figures");
         property::Require(lcg::ScoreOf(p.score, e.figures) == e.score, "the score of the figures");
         if (i > 0) property::Require(lcg::RanksBefore(file->entries[i - 1], e), "entries in rank order");

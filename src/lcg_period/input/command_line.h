@@ -76,6 +76,7 @@ enum class UsageFault {
     kMergeWithoutFiles,    // subject: empty
     kSearchAndMerge,       // subject: empty
     kNotForMerge,          // subject: the option
+    kBadMinFigure,         // subject: the text after --min-figure
 };
 
 struct UsageError {

@@ -24,6 +24,7 @@
 #include "lcg_period/io/output.h"
 #include "lcg_period/modules/lattice_engine.h"
 #include "lcg_period/search/search_file.h"
+#include "lcg_period/search/search_walk.h"
 
 namespace lcgperiod {
 namespace {
@@ -40,19 +41,6 @@ constexpr auto kProgressEvery = std::chrono::milliseconds(500);
 volatile std::sig_atomic_t caughtSignal = 0;
 
 extern "C" void CatchSignal(int number) { caughtSignal = number; }
-
-// The indices of a shard: [first, first + count).
-struct ShardRange {
-    u128 first = 0;
-    u128 count = 0;
-};
-
-ShardRange RangeOf(const SearchParameters& p) {
-    const Natural total = p.all ? Natural(lcg::CandidateCount(p.bits)) : Natural(p.candidates);
-    const Natural from = total * Natural(p.shardIndex - 1) / Natural(p.shardCount);
-    const Natural to = total * Natural(p.shardIndex) / Natural(p.shardCount);
-    return {from.Low(), (to - from).Low()};
-}
 
 std::string Decimal(u128 value) { return Natural(value).ToDecimal(); }
 
@@ -103,16 +91,38 @@ bool ReplaceFile(const std::string& path, const std::string& text) {
 std::string KindName(SearchKind kind) { return kind == SearchKind::kMcg ? "mcg" : "lcg"; }
 std::string ScoreName(lcg::SearchScore score) { return score == lcg::SearchScore::kHarmonic ? "harmonic" : "min"; }
 
-std::string HumanResult(const SearchParameters& p, const std::vector<SearchEntry>& entries) {
-    std::string text = Format(_("Search: %s mod 2^%u (lattice modulus 2^%u), multipliers of %u bits, t = 2..%u, "
-                                "score %s, best %zu\n"),
-                              KindName(p.kind).c_str(), p.exponent, LatticeExponent(p), p.bits, p.dimensions,
-                              ScoreName(p.score).c_str(), p.top);
-    if (p.all)
-        text += Format(_("Candidates: all %s, in order"), Decimal(lcg::CandidateCount(p.bits)).c_str());
-    else
-        text += Format(_("Candidates: %s drawn with seed %s"), Decimal(p.candidates).c_str(),
-                       std::to_string(p.seed).c_str());
+std::string HumanResult(const SearchWalk& walk, const SearchParameters& p, const std::vector<SearchEntry>& entries) {
+    const lcg::CandidateSpace& space = walk.Space();
+    std::string text;
+    if (lcg::CandidateSpace::PowerOfTwoRule(p.modulus)) {
+        const unsigned e = *p.modulus.PowerOfTwoExponent();
+        text = Format(_("Search: %s mod 2^%u (lattice modulus 2^%u), multipliers of %u bits, t = 2..%u, "
+                        "score %s, best %zu\n"),
+                      KindName(p.kind).c_str(), e, *space.LatticeModulus().PowerOfTwoExponent(), p.bits, p.dimensions,
+                      ScoreName(p.score).c_str(), p.top);
+        if (p.minFigure != 0) text += Format(_("Floor: every f_t at least %s\n"), FloorText(p.minFigure).c_str());
+        if (p.all)
+            text += Format(_("Candidates: all %s, in order"), Decimal(lcg::CandidateCount(p.bits)).c_str());
+        else
+            text += Format(_("Candidates: %s drawn with seed %s"), Decimal(p.candidates).c_str(),
+                           std::to_string(p.seed).c_str());
+    } else {
+        const Natural last = space.First() + Natural(space.Positions()) - Natural(1);
+        text = Format(_("Search: %s mod %s (lattice modulus %s), multipliers %s..%s, t = 2..%u, score %s, best %zu\n"),
+                      KindName(p.kind).c_str(), p.modulus.ToDecimal().c_str(),
+                      space.LatticeModulus().ToDecimal().c_str(), space.First().ToDecimal().c_str(),
+                      last.ToDecimal().c_str(), p.dimensions, ScoreName(p.score).c_str(), p.top);
+        if (p.minFigure != 0) text += Format(_("Floor: every f_t at least %s\n"), FloorText(p.minFigure).c_str());
+        if (p.kind == SearchKind::kMcg)
+            text += Format(_("Candidates: the multipliers of order lambda(M) = %s"), space.Order().ToDecimal().c_str());
+        else
+            text += Format(_("Candidates: the full-period multipliers of potency %u"), space.LargestPotency());
+        if (p.all)
+            text += Format(_(", among all %s, in order"), Decimal(space.Positions()).c_str());
+        else
+            text += Format(_(", among %s drawn with seed %s"), Decimal(p.candidates).c_str(),
+                           std::to_string(p.seed).c_str());
+    }
     if (p.shardCount > 1) text += Format(_(", shard %u of %u"), p.shardIndex, p.shardCount);
     text += "\n\n";
     std::size_t width = DisplayWidth(_("Multiplier"));
@@ -139,9 +149,9 @@ std::string HumanResult(const SearchParameters& p, const std::vector<SearchEntry
     return text;
 }
 
-int WriteResult(const SearchParameters& p, const std::vector<SearchEntry>& entries, bool json, std::FILE* out,
-                std::FILE* err) {
-    Write(out, json ? WriteSearchFile({p, std::nullopt, entries}) : HumanResult(p, entries));
+int WriteResult(const SearchWalk& walk, const SearchParameters& p, const std::vector<SearchEntry>& entries, bool json,
+                std::FILE* out, std::FILE* err) {
+    Write(out, json ? WriteSearchFile({p, std::nullopt, entries}) : HumanResult(walk, p, entries));
     return FinishOutput(out, err, kAllAnswered);
 }
 
@@ -170,8 +180,11 @@ struct SearchState {
     explicit SearchState(std::size_t top) : prefix(top), best(top) {}
 };
 
-void SearchBlocks(const SearchParameters& p, const ShardRange& range, SearchScoreFunction* score, SearchState& s) {
-    const lcg::CandidateShuffle shuffle(p.bits, p.seed);
+void SearchBlocks(const SearchParameters& p, const SearchWalk& walk, SearchScoreFunction* score, SearchState& s) {
+    const ShardRange range = walk.Shard();
+    const Natural& lattice = walk.Space().LatticeModulus();
+    const auto latticeLow = static_cast<std::uint64_t>(lattice.Low());
+    const auto latticeHigh = static_cast<std::uint64_t>(lattice.Low() >> 64);  // 0 and 0 for 2^128
     std::vector<double> figures(p.dimensions - 1);
     const int scoreCode = p.score == lcg::SearchScore::kHarmonic ? 1 : 0;
     for (;;) {
@@ -191,11 +204,14 @@ void SearchBlocks(const SearchParameters& p, const ShardRange& range, SearchScor
                 break;
             }
             const u128 index = range.first + j;
-            const Natural b = lcg::CandidateMultiplier(p.bits, p.all ? index : shuffle(index));
+            const std::optional<Natural> candidate = walk.At(index);
+            if (!candidate) continue;
+            const Natural& b = *candidate;
             const double threshold = std::max(s.threshold.load(), local.Threshold());
             char* message = nullptr;
             const int kept = score(static_cast<std::uint64_t>(b.Low()), static_cast<std::uint64_t>(b.Low() >> 64),
-                                   LatticeExponent(p), p.dimensions, scoreCode, threshold, figures.data(), &message);
+                                   latticeLow, latticeHigh, p.dimensions, scoreCode, threshold, p.minFigure,
+                                   figures.data(), &message);
             if (kept < 0) {
                 std::lock_guard lock(s.mutex);
                 s.fault = message != nullptr ? message : "unknown fault";
@@ -270,7 +286,21 @@ bool Resume(const SearchOptions& options, SearchState& s, std::FILE* err) {
 
 int RunSearch(const SearchOptions& options, std::FILE* out, std::FILE* err) {
     const SearchParameters& p = options.parameters;
-    const ShardRange range = RangeOf(p);
+    std::optional<SearchWalk> walked;
+    try {
+        walked.emplace(p);
+    } catch (const std::exception& fault) {
+        Complain(err, Format(_("cannot set up the candidates mod %s: %s"), p.modulus.ToDecimal().c_str(), fault.what()));
+        return kUsageError;
+    }
+    const SearchWalk& walk = *walked;
+    if (p.kind == SearchKind::kLcg && walk.Space().LargestPotency() < 2) {
+        Complain(err, Format(_("no useful full-period lcg exists mod %s: M is squarefree (or four times an odd "
+                               "squarefree number), so the only full-period multiplier is 1, of potency 1"),
+                             p.modulus.ToDecimal().c_str()));
+        return kUsageError;
+    }
+    const ShardRange range = walk.Shard();
     SearchState s(p.top);
     s.blockCount = range.count / kSearchBlock + (range.count % kSearchBlock != 0 ? 1 : 0);
     const bool checkpoint = !options.checkpoint.empty();
@@ -299,7 +329,7 @@ int RunSearch(const SearchOptions& options, std::FILE* out, std::FILE* err) {
         static_cast<unsigned>(std::min<u128>(options.threads != 0 ? options.threads : std::min(cores, kMaxThreads), left));
     std::vector<std::thread> workers;
     s.running = threads;
-    for (unsigned k = 0; k < threads; ++k) workers.emplace_back([&] { SearchBlocks(p, range, score, s); });
+    for (unsigned k = 0; k < threads; ++k) workers.emplace_back([&] { SearchBlocks(p, walk, score, s); });
 
     const bool progress = isatty(STDERR_FILENO) == 1;
     const auto start = Clock::now();
@@ -352,7 +382,7 @@ int RunSearch(const SearchOptions& options, std::FILE* out, std::FILE* err) {
         return 128 + number;
     }
     if (!saved || s.prefixBlocks != s.blockCount) return kUsageError;
-    return WriteResult(p, s.prefix.Entries(), options.json, out, err);
+    return WriteResult(walk, p, s.prefix.Entries(), options.json, out, err);
 }
 
 int RunMerge(const SearchOptions& options, std::FILE* out, std::FILE* err) {
@@ -383,6 +413,10 @@ int RunMerge(const SearchOptions& options, std::FILE* out, std::FILE* err) {
             first = common;
             firstName = name;
             shardFile.assign(common.shardCount, {});
+        } else if (common.minFigure != first->minFigure) {
+            Complain(err, Format(_("%s and %s rank above different floors (--min-figure)"), firstName.c_str(),
+                                 name.c_str()));
+            return kUsageError;
         } else if (common != *first) {
             Complain(err, Format(_("%s and %s come from different searches"), firstName.c_str(), name.c_str()));
             return kUsageError;
@@ -415,7 +449,7 @@ int RunMerge(const SearchOptions& options, std::FILE* out, std::FILE* err) {
     Ranking ranking(merged.top);
     for (const SearchFile& file : files)
         for (const SearchEntry& e : file.entries) ranking.Offer(e);
-    return WriteResult(merged, ranking.Entries(), options.json, out, err);
+    return WriteResult(SearchWalk(merged), merged, ranking.Entries(), options.json, out, err);
 }
 
 }  // namespace lcgperiod
