@@ -102,39 +102,56 @@ CandidateSpace::CandidateSpace(bool multiplicative, const Natural& modulus, unsi
     }
 }
 
-// b^e = 1 (mod M): mod 2^a by the wrap of words and mod the odd part in
-// Montgomery's form below 2^64; by Modulus above.
-bool CandidateSpace::PowerIsOne(u128 b, u128 exponent) const {
+// Whether b^e = 1 (mod M) for none of the exponents lambda/q: mod 2^a by
+// the wrap of words and mod the odd part in Montgomery's form below 2^64
+// (the form of b taken once for every exponent); by Modulus above.
+bool CandidateSpace::NoPowerIsOne(u128 b) const {
     if (!wide_) {
-        if (twos_ > 0) {
-            const std::uint64_t mask = (std::uint64_t{1} << twos_) - 1;
-            std::uint64_t result = 1, x = static_cast<std::uint64_t>(b) & mask;
-            for (u128 e = exponent; e != 0; e >>= 1) {
-                if ((e & 1) != 0) result = (result * x) & mask;
-                x = (x * x) & mask;
+        const auto word = static_cast<std::uint64_t>(b);
+        const std::uint64_t mask = twos_ == 0 ? 0 : (std::uint64_t{1} << twos_) - 1;
+        const std::uint64_t low = word & mask;
+        std::uint64_t form = 0;
+        if (montgomery_) form = montgomery_->ToForm(word % static_cast<std::uint64_t>(odd_));
+        for (const u128 exponent : orderExponents_) {
+            const auto e = static_cast<std::uint64_t>(exponent);
+            bool one = true;
+            if (twos_ > 0) {
+                std::uint64_t result = 1, x = low;
+                for (std::uint64_t k = e; k != 0; k >>= 1) {
+                    if ((k & 1) != 0) result = (result * x) & mask;
+                    x = (x * x) & mask;
+                }
+                one = result == 1;
             }
-            if (result != 1) return false;
+            if (one && montgomery_) one = montgomery_->Pow(form, e) == montgomery_->One();
+            if (one) return false;
         }
-        if (!montgomery_) return true;
-        const std::uint64_t x = montgomery_->ToForm(static_cast<std::uint64_t>(b % odd_));
-        return montgomery_->Pow(x, static_cast<std::uint64_t>(exponent)) == montgomery_->One();
+        return true;
     }
     const lcg::Modulus& m = *wide_;
-    u128 result = 1, x = m.Reduce(Natural(b));
-    for (u128 e = exponent; e != 0; e >>= 1) {
-        if ((e & 1) != 0) result = m.Mul(result, x);
-        x = m.Mul(x, x);
+    const u128 base = m.Reduce(Natural(b));
+    for (const u128 exponent : orderExponents_) {
+        u128 result = 1, x = base;
+        for (u128 e = exponent; e != 0; e >>= 1) {
+            if ((e & 1) != 0) result = m.Mul(result, x);
+            x = m.Mul(x, x);
+        }
+        if (result == 1) return false;
     }
-    return result == 1;
+    return true;
 }
 
 bool CandidateSpace::Test(u128 b) const {
     if (multiplicative_) {
-        for (u128 p : primes_)
-            if (b % p == 0) return false;
-        for (u128 e : orderExponents_)
-            if (PowerIsOne(b, e)) return false;
-        return true;
+        if (!wide_) {
+            const auto word = static_cast<std::uint64_t>(b);
+            for (u128 p : primes_)
+                if (word % static_cast<std::uint64_t>(p) == 0) return false;
+        } else {
+            for (u128 p : primes_)
+                if (b % p == 0) return false;
+        }
+        return NoPowerIsOne(b);
     }
     const u128 bMinus1 = b - 1;  // 1 <= b - 1 < M - 1
     if (bMinus1 % fullPeriodStep_ != 0) return false;

@@ -87,7 +87,7 @@ public:
 
 private:
     bool Test(u128 b) const;
-    bool PowerIsOne(u128 b, u128 exponent) const;
+    bool NoPowerIsOne(u128 b) const;
 
     bool multiplicative_;
     Natural modulus_;
