@@ -92,7 +92,12 @@ CandidateSpace::CandidateSpace(bool multiplicative, const Natural& modulus, unsi
     u128 order = 1;
     for (const auto& [q, k] : lambda)
         for (unsigned i = 0; i < k; ++i) order *= q;
-    for (const auto& [q, k] : lambda) orderExponents_.push_back(order / q);
+    u128 radical = 1;
+    for (const auto& [q, k] : lambda) {
+        orderPrimes_.push_back(q);
+        radical *= q;
+    }
+    orderBase_ = order / radical;
     order_ = Natural(order);
     odd_ = m >> twos_;
     if (Width(m) > 64) {
@@ -102,43 +107,81 @@ CandidateSpace::CandidateSpace(bool multiplicative, const Natural& modulus, unsi
     }
 }
 
-// Whether b^e = 1 (mod M) for none of the exponents lambda/q: mod 2^a by
-// the wrap of words and mod the odd part in Montgomery's form below 2^64
-// (the form of b taken once for every exponent); by Modulus above.
+namespace {
+
+// Whether y^(P/q) != 1 for every prime q of primes[from, to), P their
+// product, given y = b^(lambda/P): the order of b is then lambda. Depth
+// first, the smallest primes first (the likeliest to fail), each half's
+// value raised by the other half's primes: about log2(lambda) squarings a
+// level instead of one whole power a prime, and the first failure ends it.
+template <typename Ring>
+bool NoneIsOne(const Ring& ring, typename Ring::Value y, const std::vector<u128>& primes, std::size_t from,
+               std::size_t to) {
+    if (to - from == 1) return !ring.IsOne(y);
+    const std::size_t middle = from + (to - from) / 2;
+    u128 left = 1, right = 1;
+    for (std::size_t i = from; i < middle; ++i) left *= primes[i];
+    for (std::size_t i = middle; i < to; ++i) right *= primes[i];
+    return NoneIsOne(ring, ring.Pow(y, right), primes, from, middle) &&
+           NoneIsOne(ring, ring.Pow(y, left), primes, middle, to);
+}
+
+// Residues mod 2^a * n, n odd below 2^64: the low a bits by the wrap of
+// words, the rest in Montgomery's form.
+struct WordRing {
+    struct Value {
+        std::uint64_t low;
+        std::uint64_t form;
+    };
+    std::uint64_t mask;  // 2^a - 1, 0 when M is odd
+    const Montgomery* montgomery;  // null when n = 1
+
+    Value Mul(Value x, Value y) const {
+        return {(x.low * y.low) & mask, montgomery != nullptr ? montgomery->Mul(x.form, y.form) : 0};
+    }
+    Value Pow(Value x, u128 e) const {
+        Value result{1 & mask, montgomery != nullptr ? montgomery->One() : 0};
+        for (; e != 0; e >>= 1) {
+            if ((e & 1) != 0) result = Mul(result, x);
+            if (e > 1) x = Mul(x, x);
+        }
+        return result;
+    }
+    bool IsOne(Value x) const {
+        return x.low == (1 & mask) && (montgomery == nullptr || x.form == montgomery->One());
+    }
+};
+
+struct WideRing {
+    using Value = u128;
+    const lcg::Modulus* modulus;
+
+    Value Pow(Value x, u128 e) const {
+        Value result = 1;
+        for (; e != 0; e >>= 1) {
+            if ((e & 1) != 0) result = modulus->Mul(result, x);
+            if (e > 1) x = modulus->Mul(x, x);
+        }
+        return result;
+    }
+    bool IsOne(Value x) const { return x == 1; }
+};
+
+}  // namespace
+
+// Whether b^(lambda/q) != 1 (mod M) for every prime q of lambda(M).
 bool CandidateSpace::NoPowerIsOne(u128 b) const {
+    if (orderPrimes_.empty()) return true;  // lambda = 1
     if (!wide_) {
+        const WordRing ring{twos_ == 0 ? 0 : (std::uint64_t{1} << twos_) - 1, montgomery_ ? &*montgomery_ : nullptr};
         const auto word = static_cast<std::uint64_t>(b);
-        const std::uint64_t mask = twos_ == 0 ? 0 : (std::uint64_t{1} << twos_) - 1;
-        const std::uint64_t low = word & mask;
-        std::uint64_t form = 0;
-        if (montgomery_) form = montgomery_->ToForm(word % static_cast<std::uint64_t>(odd_));
-        for (const u128 exponent : orderExponents_) {
-            const auto e = static_cast<std::uint64_t>(exponent);
-            bool one = true;
-            if (twos_ > 0) {
-                std::uint64_t result = 1, x = low;
-                for (std::uint64_t k = e; k != 0; k >>= 1) {
-                    if ((k & 1) != 0) result = (result * x) & mask;
-                    x = (x * x) & mask;
-                }
-                one = result == 1;
-            }
-            if (one && montgomery_) one = montgomery_->Pow(form, e) == montgomery_->One();
-            if (one) return false;
-        }
-        return true;
+        const WordRing::Value x{word & ring.mask,
+                                montgomery_ ? montgomery_->ToForm(word < odd_ ? word : word % static_cast<std::uint64_t>(odd_))
+                                            : 0};
+        return NoneIsOne(ring, ring.Pow(x, orderBase_), orderPrimes_, 0, orderPrimes_.size());
     }
-    const lcg::Modulus& m = *wide_;
-    const u128 base = m.Reduce(Natural(b));
-    for (const u128 exponent : orderExponents_) {
-        u128 result = 1, x = base;
-        for (u128 e = exponent; e != 0; e >>= 1) {
-            if ((e & 1) != 0) result = m.Mul(result, x);
-            x = m.Mul(x, x);
-        }
-        if (result == 1) return false;
-    }
-    return true;
+    const WideRing ring{&*wide_};
+    return NoneIsOne(ring, ring.Pow(wide_->Reduce(Natural(b)), orderBase_), orderPrimes_, 0, orderPrimes_.size());
 }
 
 bool CandidateSpace::Test(u128 b) const {
@@ -146,7 +189,7 @@ bool CandidateSpace::Test(u128 b) const {
         if (!wide_) {
             const auto word = static_cast<std::uint64_t>(b);
             for (u128 p : primes_)
-                if (word % static_cast<std::uint64_t>(p) == 0) return false;
+                if (p <= word && word % static_cast<std::uint64_t>(p) == 0) return false;
         } else {
             for (u128 p : primes_)
                 if (b % p == 0) return false;

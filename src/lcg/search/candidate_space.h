@@ -101,8 +101,10 @@ private:
     // The general rule: the primes of M, with their exponents.
     std::vector<u128> primes_;
     std::vector<unsigned> exponents_;
-    // mcg: lambda(M) / q for each prime q of lambda(M).
-    std::vector<u128> orderExponents_;
+    // mcg: the primes q of lambda(M), ascending, and lambda(M) over their
+    // product.
+    std::vector<u128> orderPrimes_;
+    u128 orderBase_ = 1;
     // lcg: b - 1 must be a multiple of this (the primes of M, and 4).
     u128 fullPeriodStep_ = 1;
     // M = 2^a * odd; the odd part below 2^64 for Montgomery's powers.

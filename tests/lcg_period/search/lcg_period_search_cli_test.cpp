@@ -124,6 +124,41 @@ TEST(SearchExhaustiveTest, TheBestTenEqualABruteForceRanking) {
     }
 }
 
+// ---- Powers of two as before: the text of earlier versions, to the byte
+// (the entries of --json too), so that their searches, seeds, shards and
+// checkpoints keep their answers.
+
+TEST(SearchPowerOfTwoTest, OutputsAreThoseOfEarlierVersions) {
+    const Result all = RunProgram({"--search", "lcg", "--modulus", "2^16", "--top", "3", "--dimensions", "5"}, "",
+                                  kEnglish);
+    EXPECT_EQ(all.out,
+              "Search: lcg mod 2^16 (lattice modulus 2^16), multipliers of 16 bits, t = 2..5, score min, best 3\n"
+              "Candidates: all 4096, in order\n"
+              "\n"
+              "Rank  Multiplier     Score       f_2       f_3       f_4       f_5\n"
+              "   1       43533  0.781250  0.972598  0.781250  0.793579  0.819680\n"
+              "   2       46277  0.781250  0.972598  0.781250  0.793579  0.819680\n"
+              "   3       48741  0.775980  0.866072  0.876673  0.775980  0.819680\n");
+    const std::vector<std::string> drawn = {"--search", "mcg", "--modulus", "2^20", "--candidates", "500", "--seed",
+                                            "5", "--top", "3", "--dimensions", "4", "--shard", "2/3"};
+    EXPECT_EQ(RunProgram(drawn, "", kEnglish).out,
+              "Search: mcg mod 2^20 (lattice modulus 2^18), multipliers of 20 bits, t = 2..4, score min, best 3\n"
+              "Candidates: 500 drawn with seed 5, shard 2 of 3\n"
+              "\n"
+              "Rank  Multiplier     Score       f_2       f_3       f_4\n"
+              "   1      861733  0.748808  0.757461  0.834521  0.748808\n"
+              "   2      815453  0.733905  0.835066  0.851531  0.733905\n"
+              "   3     1018301  0.732636  0.820668  0.732636  0.765227\n");
+    const Result json = RunProgram(Concat(drawn, {"--json"}), "", kEnglish);
+    EXPECT_EQ(json.out.substr(json.out.find('\n') + 1),
+              "{\"rank\":\"1\",\"b\":\"861733\",\"score\":0.74880810652263918,\"figures\":[0.75746096652353923,"
+              "0.834521243385004,0.74880810652263918]}\n"
+              "{\"rank\":\"2\",\"b\":\"815453\",\"score\":0.73390496215922973,\"figures\":[0.83506629516576703,"
+              "0.85153058544446192,0.73390496215922973]}\n"
+              "{\"rank\":\"3\",\"b\":\"1018301\",\"score\":0.73263598236787797,\"figures\":[0.8206684843465355,"
+              "0.73263598236787797,0.76522728856863809]}\n");
+}
+
 // ---- Exhaustive at other moduli: every multiplier 2..M-1, judged by the
 // period analysis (order and potency), scored by the whole lattice section.
 
