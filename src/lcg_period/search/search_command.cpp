@@ -170,10 +170,15 @@ struct SearchState {
     u128 prefixBlocks = 0;             // the blocks done in a row from the first
     std::map<u128, Ranking> pending;   // blocks done after a gap
     Ranking prefix;                    // the best of the prefix
-    Ranking best;                      // the best of every block done
+    Ranking best;                      // the best of every block done, for the progress line
     u128 candidatesDone = 0;           // in this run
     unsigned running = 0;
     std::string fault;
+    // The prefix's N-th score: what a candidate must reach. Not the N-th of
+    // every block done, so that the prefix, which a checkpoint saves, holds
+    // its own best min(N, its candidates) whatever the threads did beyond
+    // it: a candidate dropped was below the N-th best of blocks before its
+    // own, which every later prefix holding it contains.
     std::atomic<double> threshold{-std::numeric_limits<double>::infinity()};
     std::atomic<bool> stop{false};
 
@@ -225,13 +230,13 @@ void SearchBlocks(const SearchParameters& p, const SearchWalk& walk, SearchScore
         if (abandoned) break;
         std::lock_guard lock(s.mutex);
         s.best.Merge(local);
-        s.threshold = s.best.Threshold();
         s.pending.emplace(block, std::move(local));
         for (auto it = s.pending.find(s.prefixBlocks); it != s.pending.end(); it = s.pending.find(s.prefixBlocks)) {
             s.prefix.Merge(it->second);
             s.pending.erase(it);
             ++s.prefixBlocks;
         }
+        s.threshold = s.prefix.Threshold();
         s.candidatesDone += to - from;
         s.changed.notify_all();
     }
@@ -277,7 +282,7 @@ bool Resume(const SearchOptions& options, SearchState& s, std::FILE* err) {
         s.prefix.Offer(e);
         s.best.Offer(e);
     }
-    s.threshold = s.best.Threshold();
+    s.threshold = s.prefix.Threshold();
     s.prefixBlocks = s.nextBlock = file->position->blocksDone;
     return true;
 }
