@@ -195,16 +195,7 @@ private:
     std::size_t at_ = 0;
 };
 
-// A decimal string of digits only, no leading zero, up to `limit`.
-std::optional<Natural> NaturalField(const Object& object, const char* name, const Natural& low, const Natural& limit);
-
-std::optional<u128> DecimalField(const Object& object, const char* name, const Natural& low, const Natural& limit) {
-    const auto value = NaturalField(object, name, low, limit);
-    if (!value || !value->FitsU128()) return std::nullopt;
-    return value->Low();
-}
-
-// The same up to 2^128 and beyond u128.
+// A decimal string of digits only, no leading zero, from low to limit.
 std::optional<Natural> NaturalField(const Object& object, const char* name, const Natural& low, const Natural& limit) {
     const auto it = object.find(name);
     if (it == object.end() || it->second.kind != Value::Kind::kString) return std::nullopt;
@@ -217,6 +208,13 @@ std::optional<Natural> NaturalField(const Object& object, const char* name, cons
     }
     if (value < low || value > limit) return std::nullopt;
     return value;
+}
+
+// The same within u128.
+std::optional<u128> DecimalField(const Object& object, const char* name, const Natural& low, const Natural& limit) {
+    const auto value = NaturalField(object, name, low, limit);
+    if (!value || !value->FitsU128()) return std::nullopt;
+    return value->Low();
 }
 
 std::optional<std::string> TextField(const Object& object, const char* name) {
