@@ -5,6 +5,7 @@
 // the writer's text is a fixed point.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <set>
 #include <string>
 #include <string_view>
@@ -14,13 +15,44 @@
 #include "lcg_period/search/search_walk.h"
 #include "property.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string_view input(reinterpret_cast<const char*>(data), size);
+namespace {
+
+// The input with its header's entry count and checksum made to fit the
+// lines after it, so that mutations of the entries reach the checks
+// behind the checksum.
+std::string Resealed(std::string_view input) {
+    std::string text(input);
+    const std::size_t end = text.find('\n');
+    if (end == std::string::npos) return text;
+    const std::string body = text.substr(end + 1);
+    std::size_t lines = 0;
+    for (char c : body) lines += c == '\n' ? 1 : 0;
+    std::uint64_t hash = 0xcbf29ce484222325ULL;
+    for (char c : body) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 0x100000001b3ULL;
+    }
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+    std::string header = text.substr(0, end);
+    const auto put = [&header](const std::string& field, const std::string& value) {
+        const std::size_t at = header.find(field);
+        if (at == std::string::npos) return;
+        const std::size_t from = at + field.size();
+        const std::size_t to = header.find('"', from);
+        if (to != std::string::npos) header.replace(from, to - from, value);
+    };
+    put("\"entries\":\"", std::to_string(lines));
+    put("\"checksum\":\"", hex);
+    return header + "\n" + body;
+}
+
+void Check(std::string_view input) {
     std::string why;
     const auto file = lcgperiod::ReadSearchFile(input, &why);
     if (!file) {
         property::Require(!why.empty(), "a refusal says why");
-        return 0;
+        return;
     }
     const lcgperiod::SearchParameters& p = file->parameters;
     property::Require(p.modulus >= lcg::Natural(5) && p.modulus <= lcg::Natural::PowerOfTwo(128), "M in range");
@@ -47,5 +79,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     property::Require(again->parameters == p && again->position == file->position && again->entries == file->entries,
                       "the written file reads back the same");
     property::Require(lcgperiod::WriteSearchFile(*again) == written, "the written text is a fixed point");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    Check(input);
+    Check(Resealed(input));
     return 0;
 }
