@@ -49,6 +49,10 @@ echo "lcg-period --lattice and --search as packaged, against PARI/GP $(gp --vers
 echo
 "$build/tools/lcg_lattice_bench" "$shipped/stage/usr/bin/lcg-period" "$(command -v gp)"
 echo
+echo "lcg-period --search at other moduli (the library in process, and the command as packaged):"
+echo
+"$build/tools/lcg_search_bench" "$shipped/stage/usr/bin/lcg-period"
+echo
 echo "lcg-period --window and --plot as packaged:"
 echo
 "$build/tools/lcg_picture_bench" "$shipped/stage/usr/bin/lcg-period"

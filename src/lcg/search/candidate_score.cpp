@@ -2,6 +2,7 @@
 // cannot reach the threshold.
 #include "lcg/search/candidate_score.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -15,7 +16,8 @@ constexpr double kHarmonicMargin = 1e-9;
 }  // namespace
 
 std::optional<std::vector<double>> ScoreCandidate(const Natural& b, const Natural& latticeModulus, unsigned dimensions,
-                                                  SearchScore score, double threshold, const ReductionEngine& engine) {
+                                                  SearchScore score, double threshold, double floor,
+                                                  const ReductionEngine& engine) {
     if (dimensions < 2 || dimensions > 32) throw std::out_of_range("lattice dimension outside 2..32");
     SpectralTest test(b, latticeModulus, engine);
     std::vector<double> figures;
@@ -31,8 +33,8 @@ std::optional<std::vector<double>> ScoreCandidate(const Natural& b, const Natura
             const double after = weights - doneWeights - weight;  // f = 1 for every t after this one
             needed = (threshold * weights - done - after) / weight - kHarmonicMargin;
         }
-        const auto result = test.NextIfAtLeast(needed);
-        if (!result) return std::nullopt;
+        const auto result = test.NextIfAtLeast(std::max(needed, floor));
+        if (!result || result->figure < floor) return std::nullopt;
         figures.push_back(result->figure);
         done += result->figure / (t - 1);
         doneWeights += 1.0 / (t - 1);

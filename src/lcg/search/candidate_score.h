@@ -10,6 +10,10 @@
 // of the sums, so that the discard is never wrong, only now and then late.
 // A candidate whose score equals the threshold is never discarded.
 //
+// A floor F (0 < F < 1; 0 for none) also drops the candidate at the first
+// f_t below F, whatever the score: a candidate is returned only when every
+// f_t is at least F.
+//
 // Figures returned are exactly those of ExamineLattice for the same
 // multiplier; they may belong to a candidate below the threshold (the
 // caller ranks by the exact score). Pure; for one thread per call.
@@ -25,9 +29,10 @@
 namespace lcg {
 
 // f_2..f_T, or nothing when the score is proved below `threshold`
-// (minus infinity: never). 2 <= T <= 32, M' as for SpectralTest.
+// (minus infinity: never) or a figure is below `floor`. 2 <= T <= 32, M'
+// as for SpectralTest.
 std::optional<std::vector<double>> ScoreCandidate(const Natural& b, const Natural& latticeModulus, unsigned dimensions,
-                                                  SearchScore score, double threshold,
+                                                  SearchScore score, double threshold, double floor = 0,
                                                   const ReductionEngine& engine = FplllEngine());
 
 }  // namespace lcg

@@ -47,13 +47,24 @@ class CandidateShuffle {
 public:
     CandidateShuffle(unsigned bits, std::uint64_t seed);
 
-    // P_S(j) for j < 2^(K-4).
+    // The same bijection of [0, 2^w) for any width 0 <= w <= 128 (w = K - 4
+    // above).
+    static CandidateShuffle OfWidth(unsigned width, std::uint64_t seed);
+
+    // P_S(j) for j < 2^(K-4), and its inverse.
     u128 operator()(u128 j) const;
+    u128 Inverse(u128 x) const;
 
 private:
+    struct Width {
+        unsigned value;
+    };
+    CandidateShuffle(Width width, std::uint64_t seed);
+
     unsigned width_;
     u128 mask_;
     u128 multiplier_[4];
+    u128 inverse_[4];  // of each multiplier mod 2^w
     u128 addend_[4];
 };
 

@@ -120,17 +120,17 @@ std::string DescribeUsageError(const UsageError& error) {
             return Format(_("--window without --plot takes B C M, not a start value (%s)"), subject.c_str());
         case UsageFault::kBadSearchKind: return Format(_("--search takes lcg or mcg, not %s"), subject.c_str());
         case UsageFault::kBadModulus:
-            return Format(_("--modulus takes a power of two from 2^%u to 2^%u, not %s"), kMinSearchExponent,
-                          kMaxSearchExponent, subject.c_str());
+            return Format(_("--modulus takes a number from %u to 2^128, not %s"), kMinSearchModulus, subject.c_str());
         case UsageFault::kBadMultiplierBits:
-            return Format(_("--multiplier-bits takes a count from 4 to E, the exponent of the modulus, not %s"),
+            return Format(_("--multiplier-bits takes a count from 2 to the bits of M - 1 (from 4 to E for M = 2^E), "
+                            "not %s"),
                           subject.c_str());
         case UsageFault::kBadScore: return Format(_("--score takes min or harmonic, not %s"), subject.c_str());
         case UsageFault::kBadTop:
             return Format(_("--top takes a count from 1 to %zu, not %s"), kMaxTop, subject.c_str());
         case UsageFault::kBadCandidates:
-            return Format(_("--candidates takes a count from 1 to 2^(K-4), the number of multipliers of K bits, "
-                            "not %s"),
+            return Format(_("--candidates takes a count from 1 to the number of multipliers in the range "
+                            "(2^(K-4) for M = 2^E), not %s"),
                           subject.c_str());
         case UsageFault::kBadSeed: return Format(_("--seed takes a number from 0 to 2^64-1, not %s"), subject.c_str());
         case UsageFault::kBadShard:
@@ -140,10 +140,12 @@ std::string DescribeUsageError(const UsageError& error) {
             return Format(_("--threads takes a count from 1 to %u, not %s"), kMaxThreads, subject.c_str());
         case UsageFault::kAllWithCandidates: return _("--all and --candidates exclude each other");
         case UsageFault::kSeedWithoutCandidates: return _("--seed goes with --candidates only");
-        case UsageFault::kSearchWithoutModulus: return _("--search needs --modulus 2^E");
+        case UsageFault::kSearchWithoutModulus: return _("--search needs --modulus M");
         case UsageFault::kSearchArgument: return Format(_("--search takes no argument like %s"), subject.c_str());
         case UsageFault::kMergeWithoutFiles: return _("--merge needs the files to merge");
         case UsageFault::kSearchAndMerge: return _("--search and --merge exclude each other");
+        case UsageFault::kBadMinFigure:
+            return Format(_("--min-figure takes a real F with 0 < F < 1, not %s"), subject.c_str());
     }
     return {};
 }

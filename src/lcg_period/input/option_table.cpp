@@ -41,6 +41,7 @@ constexpr std::array kOptions{
     OptionSpec{"--shard", 1, kSearch},
     OptionSpec{"--threads", 1, kSearch},
     OptionSpec{"--checkpoint", 1, kSearch},
+    OptionSpec{"--min-figure", 1, kSearch},
     OptionSpec{"--top", 1, kSearch | kMerge},
     OptionSpec{"--output", 1, kSearch | kMerge},
     OptionSpec{"--merge", 0, kMerge},

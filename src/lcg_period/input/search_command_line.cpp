@@ -5,7 +5,7 @@
 #include <map>
 
 #include "lcg/arithmetic/number_expression.h"
-#include "lcg/search/search_candidates.h"
+#include "lcg/search/candidate_space.h"
 
 namespace lcgperiod {
 namespace {
@@ -83,15 +83,23 @@ ParsedSearchCommandLine ParseSearchCommandLine(const std::vector<std::string>& a
     }
     if (!values.count("--modulus")) return Fail(UsageFault::kSearchWithoutModulus, {});
     const auto modulus = Number(values["--modulus"]);
-    const auto exponent = modulus ? modulus->PowerOfTwoExponent() : std::nullopt;
-    if (!exponent || *exponent < kMinSearchExponent || *exponent > kMaxSearchExponent)
+    if (!modulus || *modulus < Natural(kMinSearchModulus) || *modulus > Natural::PowerOfTwo(128))
         return Fail(UsageFault::kBadModulus, values["--modulus"]);
-    p.exponent = *exponent;
-    p.bits = p.exponent;
+    p.modulus = *modulus;
+    const lcg::CandidateSpace::BitRange bitRange = lcg::CandidateSpace::Bits(p.modulus);
+    p.bits = lcg::CandidateSpace::PowerOfTwoRule(p.modulus) ? bitRange.high : 0;
     if (values.count("--multiplier-bits")) {
-        const auto bits = Between(values["--multiplier-bits"], Natural(lcg::kMinSearchBits), Natural(p.exponent));
+        const auto bits = Between(values["--multiplier-bits"], Natural(bitRange.low), Natural(bitRange.high));
         if (!bits) return Fail(UsageFault::kBadMultiplierBits, values["--multiplier-bits"]);
         p.bits = static_cast<unsigned>(*bits);
+    }
+    if (values.count("--min-figure")) {
+        const std::string& text = values["--min-figure"];
+        double floor = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), floor);
+        if (text.empty() || error != std::errc() || end != text.data() + text.size() || !(floor > 0 && floor < 1))
+            return Fail(UsageFault::kBadMinFigure, text);
+        p.minFigure = floor;
     }
     if (values.count("--dimensions")) {
         const auto t = Between(values["--dimensions"], Natural(kMinDimensions), Natural(kMaxDimensions));
@@ -109,7 +117,8 @@ ParsedSearchCommandLine ParseSearchCommandLine(const std::vector<std::string>& a
     }
     if (values.count("--candidates")) {
         if (all) return Fail(UsageFault::kAllWithCandidates, {});
-        const auto count = Between(values["--candidates"], Natural(1), Natural(lcg::CandidateCount(p.bits)));
+        const auto count =
+            Between(values["--candidates"], Natural(1), Natural(lcg::CandidateSpace::RangeSize(p.modulus, p.bits)));
         if (!count) return Fail(UsageFault::kBadCandidates, values["--candidates"]);
         p.all = false;
         p.candidates = *count;

@@ -1,7 +1,8 @@
 // The command lines of the search for multipliers and of the merge:
 //
-//   lcg-period --search lcg|mcg --modulus 2^E [--multiplier-bits K]
-//              [--dimensions T] [--score min|harmonic] [--top N]
+//   lcg-period --search lcg|mcg --modulus M [--multiplier-bits K]
+//              [--dimensions T] [--score min|harmonic] [--min-figure F]
+//              [--top N]
 //              [--all | --candidates N] [--seed S] [--shard I/N]
 //              [--threads N] [--checkpoint FILE] [--json] [--output FILE]
 //   lcg-period --merge [--top N] [--json] [--output FILE] FILE...
@@ -9,7 +10,9 @@
 // The options are read through the table of option_table.h (given once,
 // applying to the command, "--option=value" or "--option value"). Numbers
 // may be expressions (2^16, 0x10), except the shard's "I/N", which is two
-// decimal numbers. --all is the default; --seed only goes with
+// decimal numbers, and F, a decimal real with 0 < F < 1. M runs from 5 to
+// 2^128 and K as lcg::CandidateSpace::Bits(M); whether an lcg search has
+// useful candidates (M not squarefree) is for the run to say. --all is the default; --seed only goes with
 // --candidates.
 #pragma once
 

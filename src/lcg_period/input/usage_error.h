@@ -52,6 +52,7 @@ enum class UsageFault {
     kSearchArgument,       // subject: the argument
     kMergeWithoutFiles,    // subject: empty
     kSearchAndMerge,       // subject: empty
+    kBadMinFigure,         // subject: the text after --min-figure
 };
 
 struct UsageError {

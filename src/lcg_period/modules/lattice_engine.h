@@ -30,7 +30,8 @@ std::optional<lcg::SerialCorrelation> SerialCorrelationInModule(const lcg::Gener
 
 // The scoring function of a search (lattice_module.h), from the fplll
 // module, loaded on the first call. Throws LatticeUnavailable.
-using SearchScoreFunction = int(std::uint64_t, std::uint64_t, unsigned, unsigned, int, double, double*, char**);
+using SearchScoreFunction = int(std::uint64_t, std::uint64_t, std::uint64_t, std::uint64_t, unsigned, int, double,
+                                double, double*, char**);
 SearchScoreFunction* SearchScoreInModule();
 
 // Frees a message of the module.

@@ -73,15 +73,16 @@ extern "C" __attribute__((visibility("default"))) int lcg_serial_correlation(con
 }
 
 #ifndef LCG_LATTICE_PARI_ENGINE
-extern "C" __attribute__((visibility("default"))) int lcg_search_score(uint64_t bLow, uint64_t bHigh,
-                                                                        unsigned latticeExponent, unsigned dimensions,
-                                                                        int score, double threshold, double* figures,
-                                                                        char** message) {
+extern "C" __attribute__((visibility("default"))) int lcg_search_score_modulus(
+    uint64_t bLow, uint64_t bHigh, uint64_t mLow, uint64_t mHigh, unsigned dimensions, int score, double threshold,
+    double floor, double* figures, char** message) {
     try {
         const lcg::Natural b = (lcg::Natural(bHigh) << 64) + lcg::Natural(bLow);
+        const lcg::Natural m = mLow == 0 && mHigh == 0 ? lcg::Natural::PowerOfTwo(128)
+                                                       : (lcg::Natural(mHigh) << 64) + lcg::Natural(mLow);
         const auto result =
-            lcg::ScoreCandidate(b, lcg::Natural::PowerOfTwo(latticeExponent), dimensions,
-                                score == 1 ? lcg::SearchScore::kHarmonic : lcg::SearchScore::kMin, threshold);
+            lcg::ScoreCandidate(b, m, dimensions, score == 1 ? lcg::SearchScore::kHarmonic : lcg::SearchScore::kMin,
+                                threshold, floor);
         if (!result) return 0;
         for (std::size_t i = 0; i < result->size(); ++i) figures[i] = (*result)[i];
         return 1;

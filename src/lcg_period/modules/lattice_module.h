@@ -42,13 +42,14 @@ typedef int LcgSerialCorrelation(const char* b, const char* c, const char* m, in
 
 // One candidate of a search (lcg::ScoreCandidate, candidate_score.h), in
 // lcg-period-lattice.so only: the multiplier bHigh·2^64 + bLow on the
-// lattice of modulus 2^latticeExponent (1 <= latticeExponent <= 128),
-// t = 2..dimensions, score 0 for min and 1 for harmonic. Returns 1 with
-// figures[0..dimensions-2] = f_2..f_T; 0 when the score is proved below
-// threshold; -1 on a fault, with *message from malloc (lcg_lattice_free).
-// Safe from any number of threads at once.
-typedef int LcgSearchScore(uint64_t bLow, uint64_t bHigh, unsigned latticeExponent, unsigned dimensions, int score,
-                           double threshold, double* figures, char** message);
+// lattice of modulus mHigh·2^64 + mLow (both 0 for 2^128; at least 2),
+// t = 2..dimensions, score 0 for min and 1 for harmonic, floor 0 for none
+// or 0 < F < 1. Returns 1 with figures[0..dimensions-2] = f_2..f_T; 0 when
+// the score is proved below threshold or a figure is below the floor; -1
+// on a fault, with *message from malloc (lcg_lattice_free). Safe from any
+// number of threads at once.
+typedef int LcgSearchScore(uint64_t bLow, uint64_t bHigh, uint64_t mLow, uint64_t mHigh, unsigned dimensions,
+                           int score, double threshold, double floor, double* figures, char** message);
 
 }
 
@@ -59,6 +60,6 @@ inline constexpr const char* kLatticePariModuleFile = LCG_PARI_MODULE_FILE;
 inline constexpr const char* kLatticeExamineSymbol = "lcg_lattice_examine";
 inline constexpr const char* kLatticeFreeSymbol = "lcg_lattice_free";
 inline constexpr const char* kSerialCorrelationSymbol = "lcg_serial_correlation";
-inline constexpr const char* kSearchScoreSymbol = "lcg_search_score";
+inline constexpr const char* kSearchScoreSymbol = "lcg_search_score_modulus";
 
 }  // namespace lcgperiod

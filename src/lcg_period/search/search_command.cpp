@@ -25,6 +25,7 @@
 #include "lcg_period/io/output.h"
 #include "lcg_period/modules/lattice_engine.h"
 #include "lcg_period/search/search_file.h"
+#include "lcg_period/search/search_walk.h"
 
 namespace lcgperiod {
 namespace {
@@ -50,19 +51,6 @@ constexpr std::size_t kFigureColumn = 10;
 volatile std::sig_atomic_t caughtSignal = 0;
 
 extern "C" void CatchSignal(int number) { caughtSignal = number; }
-
-// The indices of a shard: [first, first + count).
-struct ShardRange {
-    u128 first = 0;
-    u128 count = 0;
-};
-
-ShardRange RangeOf(const SearchParameters& p) {
-    const Natural total = p.all ? Natural(lcg::CandidateCount(p.bits)) : Natural(p.candidates);
-    const Natural from = total * Natural(p.shardIndex - 1) / Natural(p.shardCount);
-    const Natural to = total * Natural(p.shardIndex) / Natural(p.shardCount);
-    return {from.Low(), (to - from).Low()};
-}
 
 std::string Decimal(u128 value) { return Natural(value).ToDecimal(); }
 
@@ -141,16 +129,41 @@ std::string ResultTable(const SearchParameters& p, const std::vector<SearchEntry
     return text;
 }
 
-std::string HumanResult(const SearchParameters& p, const std::vector<SearchEntry>& entries) {
-    std::string text = Format(_("Search: %s mod 2^%u (lattice modulus 2^%u), multipliers of %u bits\n"),
-                              KindName(p.kind).c_str(), p.exponent, LatticeExponent(p), p.bits);
-    text += Format(_("Spectral test: t = 2..%u, score %s, best %zu\n"), p.dimensions, ScoreName(p.score).c_str(),
-                   p.top);
-    if (p.all)
-        text += Format(_("Candidates: all %s, in order"), Decimal(lcg::CandidateCount(p.bits)).c_str());
-    else
-        text += Format(_("Candidates: %s drawn with seed %s"), Decimal(p.candidates).c_str(),
-                       std::to_string(p.seed).c_str());
+std::string SpectralTestLine(const SearchParameters& p) {
+    return Format(_("Spectral test: t = 2..%u, score %s, best %zu\n"), p.dimensions, ScoreName(p.score).c_str(), p.top);
+}
+
+std::string HumanResult(const SearchWalk& walk, const SearchParameters& p, const std::vector<SearchEntry>& entries) {
+    const lcg::CandidateSpace& space = walk.Space();
+    std::string text;
+    if (lcg::CandidateSpace::PowerOfTwoRule(p.modulus)) {
+        const unsigned e = *p.modulus.PowerOfTwoExponent();
+        text = Format(_("Search: %s mod 2^%u (lattice modulus 2^%u), multipliers of %u bits\n"),
+                      KindName(p.kind).c_str(), e, *space.LatticeModulus().PowerOfTwoExponent(), p.bits);
+        text += SpectralTestLine(p);
+        if (p.minFigure != 0) text += Format(_("Floor: every f_t at least %s\n"), FloorText(p.minFigure).c_str());
+        if (p.all)
+            text += Format(_("Candidates: all %s, in order"), Decimal(lcg::CandidateCount(p.bits)).c_str());
+        else
+            text += Format(_("Candidates: %s drawn with seed %s"), Decimal(p.candidates).c_str(),
+                           std::to_string(p.seed).c_str());
+    } else {
+        const Natural last = space.First() + Natural(space.Positions()) - Natural(1);
+        text = Format(_("Search: %s mod %s (lattice modulus %s), multipliers %s..%s\n"), KindName(p.kind).c_str(),
+                      p.modulus.ToDecimal().c_str(), space.LatticeModulus().ToDecimal().c_str(),
+                      space.First().ToDecimal().c_str(), last.ToDecimal().c_str());
+        text += SpectralTestLine(p);
+        if (p.minFigure != 0) text += Format(_("Floor: every f_t at least %s\n"), FloorText(p.minFigure).c_str());
+        if (p.kind == SearchKind::kMcg)
+            text += Format(_("Candidates: the multipliers of order lambda(M) = %s"), space.Order().ToDecimal().c_str());
+        else
+            text += Format(_("Candidates: the full-period multipliers of potency %u"), space.LargestPotency());
+        if (p.all)
+            text += Format(_(", among all %s, in order"), Decimal(space.Positions()).c_str());
+        else
+            text += Format(_(", among %s drawn with seed %s"), Decimal(p.candidates).c_str(),
+                           std::to_string(p.seed).c_str());
+    }
     if (p.shardCount > 1) text += Format(_(", shard %u of %u"), p.shardIndex, p.shardCount);
     text += "\n\n";
     text += ResultTable(p, entries);
@@ -159,9 +172,9 @@ std::string HumanResult(const SearchParameters& p, const std::vector<SearchEntry
 }
 
 // The answer on standard output, or written whole into --output's file.
-int WriteResult(const SearchParameters& p, const std::vector<SearchEntry>& entries, const SearchOptions& options,
+int WriteResult(const SearchWalk& walk, const SearchParameters& p, const std::vector<SearchEntry>& entries, const SearchOptions& options,
                 std::FILE* out, std::FILE* err) {
-    const std::string text = options.json ? WriteSearchFile({p, std::nullopt, entries}) : HumanResult(p, entries);
+    const std::string text = options.json ? WriteSearchFile({p, std::nullopt, entries}) : HumanResult(walk, p, entries);
     if (options.output.empty()) {
         Write(out, text);
         return FinishOutput(out, err, kAllAnswered);
@@ -212,18 +225,26 @@ struct SearchState {
     u128 prefixBlocks = 0;             // the blocks done in a row from the first
     std::map<u128, Ranking> pending;   // blocks done after a gap
     Ranking prefix;                    // the best of the prefix
-    Ranking best;                      // the best of every block done
+    Ranking best;                      // the best of every block done, for the progress line
     u128 candidatesDone = 0;           // in this run
     unsigned running = 0;
     std::string fault;
+    // The prefix's N-th score: what a candidate must reach. Not the N-th of
+    // every block done, so that the prefix, which a checkpoint saves, holds
+    // its own best min(N, its candidates) whatever the threads did beyond
+    // it: a candidate dropped was below the N-th best of blocks before its
+    // own, which every later prefix holding it contains.
     std::atomic<double> threshold{-std::numeric_limits<double>::infinity()};
     std::atomic<bool> stop{false};
 
     explicit SearchState(std::size_t top) : prefix(top), best(top) {}
 };
 
-void SearchBlocks(const SearchParameters& p, const ShardRange& range, SearchScoreFunction* score, SearchState& s) {
-    const lcg::CandidateShuffle shuffle(p.bits, p.seed);
+void SearchBlocks(const SearchParameters& p, const SearchWalk& walk, SearchScoreFunction* score, SearchState& s) {
+    const ShardRange range = walk.Shard();
+    const Natural& lattice = walk.Space().LatticeModulus();
+    const auto latticeLow = static_cast<std::uint64_t>(lattice.Low());
+    const auto latticeHigh = static_cast<std::uint64_t>(lattice.Low() >> 64);  // 0 and 0 for 2^128
     std::vector<double> figures(p.dimensions - 1);
     const int scoreCode = p.score == lcg::SearchScore::kHarmonic ? 1 : 0;
     for (;;) {
@@ -243,11 +264,14 @@ void SearchBlocks(const SearchParameters& p, const ShardRange& range, SearchScor
                 break;
             }
             const u128 index = range.first + j;
-            const Natural b = lcg::CandidateMultiplier(p.bits, p.all ? index : shuffle(index));
+            const std::optional<Natural> candidate = walk.At(index);
+            if (!candidate) continue;
+            const Natural& b = *candidate;
             const double threshold = std::max(s.threshold.load(), local.Threshold());
             char* message = nullptr;
             const int kept = score(static_cast<std::uint64_t>(b.Low()), static_cast<std::uint64_t>(b.Low() >> 64),
-                                   LatticeExponent(p), p.dimensions, scoreCode, threshold, figures.data(), &message);
+                                   latticeLow, latticeHigh, p.dimensions, scoreCode, threshold, p.minFigure,
+                                   figures.data(), &message);
             if (kept < 0) {
                 std::lock_guard lock(s.mutex);
                 s.fault = message != nullptr ? message : "unknown fault";
@@ -261,13 +285,13 @@ void SearchBlocks(const SearchParameters& p, const ShardRange& range, SearchScor
         if (abandoned) break;
         std::lock_guard lock(s.mutex);
         s.best.Merge(local);
-        s.threshold = s.best.Threshold();
         s.pending.emplace(block, std::move(local));
         for (auto it = s.pending.find(s.prefixBlocks); it != s.pending.end(); it = s.pending.find(s.prefixBlocks)) {
             s.prefix.Merge(it->second);
             s.pending.erase(it);
             ++s.prefixBlocks;
         }
+        s.threshold = s.prefix.Threshold();
         s.candidatesDone += to - from;
         s.changed.notify_all();
     }
@@ -315,7 +339,7 @@ bool Resume(const SearchOptions& options, SearchState& s, std::FILE* err) {
         s.prefix.Offer(e);
         s.best.Offer(e);
     }
-    s.threshold = s.best.Threshold();
+    s.threshold = s.prefix.Threshold();
     s.prefixBlocks = s.nextBlock = file->position->blocksDone;
     return true;
 }
@@ -324,7 +348,21 @@ bool Resume(const SearchOptions& options, SearchState& s, std::FILE* err) {
 
 int RunSearch(const SearchOptions& options, std::FILE* out, std::FILE* err) {
     const SearchParameters& p = options.parameters;
-    const ShardRange range = RangeOf(p);
+    std::optional<SearchWalk> walked;
+    try {
+        walked.emplace(p);
+    } catch (const std::exception& fault) {
+        Complain(err, Format(_("cannot set up the candidates mod %s: %s"), p.modulus.ToDecimal().c_str(), fault.what()));
+        return kUsageError;
+    }
+    const SearchWalk& walk = *walked;
+    if (p.kind == SearchKind::kLcg && walk.Space().LargestPotency() < 2) {
+        Complain(err, Format(_("no useful full-period lcg exists mod %s: M is squarefree (or four times an odd "
+                               "squarefree number), so the only full-period multiplier is 1, of potency 1"),
+                             p.modulus.ToDecimal().c_str()));
+        return kUsageError;
+    }
+    const ShardRange range = walk.Shard();
     SearchState s(p.top);
     s.blockCount = range.count / kSearchBlock + (range.count % kSearchBlock != 0 ? 1 : 0);
     const bool checkpoint = !options.checkpoint.empty();
@@ -356,7 +394,7 @@ int RunSearch(const SearchOptions& options, std::FILE* out, std::FILE* err) {
         static_cast<unsigned>(std::min<u128>(options.threads != 0 ? options.threads : std::min(cores, kMaxThreads), left));
     std::vector<std::thread> workers;
     s.running = threads;
-    for (unsigned k = 0; k < threads; ++k) workers.emplace_back([&] { SearchBlocks(p, range, score, s); });
+    for (unsigned k = 0; k < threads; ++k) workers.emplace_back([&] { SearchBlocks(p, walk, score, s); });
 
     const bool progress = isatty(STDERR_FILENO) == 1;
     const auto start = Clock::now();
@@ -422,7 +460,7 @@ int RunSearch(const SearchOptions& options, std::FILE* out, std::FILE* err) {
         return 128 + number;
     }
     if (!saved || s.prefixBlocks != s.blockCount) return kUsageError;
-    return WriteResult(p, s.prefix.Entries(), options, out, err);
+    return WriteResult(walk, p, s.prefix.Entries(), options, out, err);
 }
 
 int RunMerge(const SearchOptions& options, std::FILE* out, std::FILE* err) {
@@ -454,6 +492,10 @@ int RunMerge(const SearchOptions& options, std::FILE* out, std::FILE* err) {
             first = common;
             firstName = name;
             shardFile.assign(common.shardCount, {});
+        } else if (common.minFigure != first->minFigure) {
+            Complain(err, Format(_("%s and %s rank above different floors (--min-figure)"), firstName.c_str(),
+                                 name.c_str()));
+            return kUsageError;
         } else if (common != *first) {
             Complain(err, Format(_("%s and %s come from different searches"), firstName.c_str(), name.c_str()));
             return kUsageError;
@@ -486,7 +528,7 @@ int RunMerge(const SearchOptions& options, std::FILE* out, std::FILE* err) {
     Ranking ranking(merged.top);
     for (const SearchFile& file : files)
         for (const SearchEntry& e : file.entries) ranking.Offer(e);
-    return WriteResult(merged, ranking.Entries(), options, out, err);
+    return WriteResult(SearchWalk(merged), merged, ranking.Entries(), options, out, err);
 }
 
 }  // namespace lcgperiod

@@ -1,13 +1,14 @@
 // lcg-period --search and --merge: the search for multipliers on every
 // core, its shards, its checkpoints, and the merge of the shards' outputs.
 //
-// A shard I/N of a search with C candidates (indices 0..C-1, see
-// lcg/search_candidates.h) takes the contiguous indices from
-// floor(C·(I-1)/N) to floor(C·I/N) - 1. Its indices go to the threads in
-// blocks of kSearchBlock; the best N of the blocks done in a row from the
-// first (and every entry ever found, for the early discard) is kept, and
-// that prefix is what a checkpoint saves. The result is the same whatever
-// the threads, the shards or the interruptions.
+// A shard I/N of a search with C indices (0..C-1, see search_walk.h)
+// takes the contiguous indices from floor(C·(I-1)/N) to floor(C·I/N) - 1.
+// Its indices go to the threads in blocks of kSearchBlock; the best N of
+// the blocks done in a row from the first is kept, and that prefix is what
+// a checkpoint saves. A candidate is dropped early only below the prefix's
+// N-th score, so that the prefix holds exactly its best min(N, candidates)
+// (which a checkpoint must show). The result is the same whatever the
+// threads, the shards or the interruptions.
 #pragma once
 
 #include <cstdio>

@@ -5,9 +5,12 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <map>
+#include <set>
 
-#include "lcg/search/search_candidates.h"
+#include "lcg/search/candidate_space.h"
+#include "lcg_period/search/search_walk.h"
 #include "lcg_period/input/command_line.h"
 #include "lcg_period/io/messages.h"
 #include "lcg_period/io/text_format.h"
@@ -26,19 +29,39 @@ std::string Quoted(const std::string& text) {
     return quoted;
 }
 
+// M' without factoring M: M/4 for an mcg mod 2^E, otherwise M.
+std::string LatticeModulusText(const SearchParameters& p) {
+    if (p.kind == SearchKind::kMcg && p.modulus.PowerOfTwoExponent()) return (p.modulus / Natural(4)).ToDecimal();
+    return p.modulus.ToDecimal();
+}
+
 // ,"name":value after the first field.
 void Field(std::string& line, const char* name, const std::string& value) {
     line.append(line.size() > 1 ? ",\"" : "\"").append(name).append("\":").append(value);
 }
 
-std::string HeaderLine(const SearchFile& file) {
+// FNV-1a, 64 bits, as 16 hexadecimal digits.
+std::string BodyHash(std::string_view body) {
+    std::uint64_t hash = 0xcbf29ce484222325ULL;
+    for (const char c : body) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 0x100000001b3ULL;
+    }
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+    return text;
+}
+
+std::string HeaderLine(const SearchFile& file, const std::string& body) {
     const SearchParameters& p = file.parameters;
     std::string line = "{";
     Field(line, "search", Quoted(p.kind == SearchKind::kMcg ? "mcg" : "lcg"));
-    Field(line, "modulus_exponent", Quoted(std::to_string(p.exponent)));
-    Field(line, "multiplier_bits", Quoted(std::to_string(p.bits)));
+    Field(line, "modulus", Quoted(p.modulus.ToDecimal()));
+    Field(line, "lattice_modulus", Quoted(LatticeModulusText(p)));
+    Field(line, "multiplier_bits", p.bits == 0 ? std::string("null") : Quoted(std::to_string(p.bits)));
     Field(line, "dimensions", Quoted(std::to_string(p.dimensions)));
     Field(line, "score", Quoted(p.score == lcg::SearchScore::kHarmonic ? "harmonic" : "min"));
+    Field(line, "min_figure", p.minFigure == 0 ? std::string("null") : FloorText(p.minFigure));
     Field(line, "candidates", Quoted(p.all ? "all" : U128Text(p.candidates)));
     Field(line, "seed", p.all ? std::string("null") : Quoted(std::to_string(p.seed)));
     Field(line, "shard", Quoted(std::to_string(p.shardIndex).append(1, '/').append(std::to_string(p.shardCount))));
@@ -47,6 +70,8 @@ std::string HeaderLine(const SearchFile& file) {
         Field(line, "block_size", Quoted(U128Text(file.position->blockSize)));
         Field(line, "blocks_done", Quoted(U128Text(file.position->blocksDone)));
     }
+    Field(line, "entries", Quoted(std::to_string(file.entries.size())));
+    Field(line, "checksum", Quoted(BodyHash(body)));
     return line.append("}\n");
 }
 
@@ -170,8 +195,8 @@ private:
     std::size_t at_ = 0;
 };
 
-// A decimal string of digits only, no leading zero, up to `limit`.
-std::optional<u128> DecimalField(const Object& object, const char* name, const Natural& low, const Natural& limit) {
+// A decimal string of digits only, no leading zero, from low to limit.
+std::optional<Natural> NaturalField(const Object& object, const char* name, const Natural& low, const Natural& limit) {
     const auto it = object.find(name);
     if (it == object.end() || it->second.kind != Value::Kind::kString) return std::nullopt;
     const std::string& text = it->second.text;
@@ -182,7 +207,14 @@ std::optional<u128> DecimalField(const Object& object, const char* name, const N
         value = value * Natural(10) + Natural(static_cast<u128>(c - '0'));
     }
     if (value < low || value > limit) return std::nullopt;
-    return value.Low();
+    return value;
+}
+
+// The same within u128.
+std::optional<u128> DecimalField(const Object& object, const char* name, const Natural& low, const Natural& limit) {
+    const auto value = NaturalField(object, name, low, limit);
+    if (!value || !value->FitsU128()) return std::nullopt;
+    return value->Low();
 }
 
 std::optional<std::string> TextField(const Object& object, const char* name) {
@@ -198,15 +230,22 @@ bool HasOnly(const Object& object, std::initializer_list<const char*> names) {
     return true;
 }
 
-std::optional<SearchFile> ReadHeader(const Object& object) {
+// The header's promises that the body must keep.
+struct Promise {
+    std::size_t entries = 0;
+    std::string checksum;
+};
+
+std::optional<SearchFile> ReadHeader(const Object& object, Promise* promise) {
     SearchFile file;
     SearchParameters& p = file.parameters;
     const bool checkpoint = object.count("blocks_done") != 0;
     const bool fields =
-        checkpoint ? HasOnly(object, {"search", "modulus_exponent", "multiplier_bits", "dimensions", "score",
-                                      "candidates", "seed", "shard", "top", "block_size", "blocks_done"})
-                   : HasOnly(object, {"search", "modulus_exponent", "multiplier_bits", "dimensions", "score",
-                                      "candidates", "seed", "shard", "top"});
+        checkpoint ? HasOnly(object, {"search", "modulus", "lattice_modulus", "multiplier_bits", "dimensions", "score",
+                                      "min_figure", "candidates", "seed", "shard", "top", "block_size", "blocks_done",
+                                      "entries", "checksum"})
+                   : HasOnly(object, {"search", "modulus", "lattice_modulus", "multiplier_bits", "dimensions", "score",
+                                      "min_figure", "candidates", "seed", "shard", "top", "entries", "checksum"});
     if (!fields) return std::nullopt;
     const auto kind = TextField(object, "search");
     if (kind == "lcg") {
@@ -216,14 +255,23 @@ std::optional<SearchFile> ReadHeader(const Object& object) {
     } else {
         return std::nullopt;
     }
-    const auto exponent = DecimalField(object, "modulus_exponent", Natural(kMinSearchExponent), Natural(kMaxSearchExponent));
-    if (!exponent) return std::nullopt;
-    p.exponent = static_cast<unsigned>(*exponent);
-    const auto bits = DecimalField(object, "multiplier_bits", Natural(lcg::kMinSearchBits), Natural(p.exponent));
+    const auto modulus = NaturalField(object, "modulus", Natural(kMinSearchModulus), Natural::PowerOfTwo(128));
+    if (!modulus) return std::nullopt;
+    p.modulus = *modulus;
+    const auto lattice = TextField(object, "lattice_modulus");
+    if (!lattice || *lattice != LatticeModulusText(p)) return std::nullopt;
+    const lcg::CandidateSpace::BitRange bitRange = lcg::CandidateSpace::Bits(p.modulus);
+    if (object.at("multiplier_bits").kind == Value::Kind::kNull) {
+        if (lcg::CandidateSpace::PowerOfTwoRule(p.modulus)) return std::nullopt;
+        p.bits = 0;
+    } else {
+        const auto bits = DecimalField(object, "multiplier_bits", Natural(bitRange.low), Natural(bitRange.high));
+        if (!bits) return std::nullopt;
+        p.bits = static_cast<unsigned>(*bits);
+    }
     const auto dimensions = DecimalField(object, "dimensions", Natural(kMinDimensions), Natural(kMaxDimensions));
     const auto top = DecimalField(object, "top", Natural(1), Natural(kMaxTop));
-    if (!bits || !dimensions || !top) return std::nullopt;
-    p.bits = static_cast<unsigned>(*bits);
+    if (!dimensions || !top) return std::nullopt;
     p.dimensions = static_cast<unsigned>(*dimensions);
     p.top = static_cast<std::size_t>(*top);
     const auto score = TextField(object, "score");
@@ -234,11 +282,19 @@ std::optional<SearchFile> ReadHeader(const Object& object) {
     } else {
         return std::nullopt;
     }
+    const Value& floor = object.at("min_figure");
+    if (floor.kind == Value::Kind::kNumber) {
+        if (!(floor.number > 0 && floor.number < 1)) return std::nullopt;
+        p.minFigure = floor.number;
+    } else if (floor.kind != Value::Kind::kNull) {
+        return std::nullopt;
+    }
     if (TextField(object, "candidates") == "all") {
         if (object.at("seed").kind != Value::Kind::kNull) return std::nullopt;
         p.all = true;
     } else {
-        const auto count = DecimalField(object, "candidates", Natural(1), Natural(lcg::CandidateCount(p.bits)));
+        const auto count = DecimalField(object, "candidates", Natural(1),
+                                        Natural(lcg::CandidateSpace::RangeSize(p.modulus, p.bits)));
         const auto seed = DecimalField(object, "seed", Natural(0), Natural(~std::uint64_t{0}));
         if (!count || !seed) return std::nullopt;
         p.all = false;
@@ -263,21 +319,28 @@ std::optional<SearchFile> ReadHeader(const Object& object) {
         if (!blockSize || !blocksDone) return std::nullopt;
         file.position = CheckpointPosition{*blockSize, *blocksDone};
     }
+    const auto entries = DecimalField(object, "entries", Natural(0), Natural(p.top));
+    const auto checksum = TextField(object, "checksum");
+    if (!entries || !checksum || checksum->size() != 16 ||
+        checksum->find_first_not_of("0123456789abcdef") != std::string::npos)
+        return std::nullopt;
+    promise->entries = static_cast<std::size_t>(*entries);
+    promise->checksum = *checksum;
     return file;
 }
 
 std::optional<lcg::SearchEntry> ReadEntry(const Object& object, const SearchParameters& p, std::size_t rank) {
     if (!HasOnly(object, {"rank", "b", "score", "figures"})) return std::nullopt;
     if (DecimalField(object, "rank", Natural(rank), Natural(rank)) == std::nullopt) return std::nullopt;
-    const auto b = DecimalField(object, "b", Natural(1), Natural(~u128{0}));
-    if (!b || !lcg::IsCandidate(p.bits, Natural(*b))) return std::nullopt;
+    const auto b = NaturalField(object, "b", Natural(1), p.modulus);
+    if (!b) return std::nullopt;
     const Value& score = object.at("score");
     const Value& figures = object.at("figures");
     if (score.kind != Value::Kind::kNumber || figures.kind != Value::Kind::kNumbers) return std::nullopt;
     if (figures.numbers.size() != p.dimensions - 1) return std::nullopt;
     for (double f : figures.numbers)
         if (!(f > 0 && f < 2)) return std::nullopt;
-    lcg::SearchEntry entry{Natural(*b), score.number, figures.numbers};
+    lcg::SearchEntry entry{*b, score.number, figures.numbers};
     if (lcg::ScoreOf(p.score, entry.figures) != entry.score) return std::nullopt;
     return entry;
 }
@@ -290,46 +353,89 @@ std::string ExactRealText(double value) {
     return std::string(text, result.ptr);
 }
 
+std::string FloorText(double value) {
+    char text[64];
+    const auto result = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, result.ptr);
+}
+
 std::string WriteSearchFile(const SearchFile& file) {
-    std::string text = HeaderLine(file);
-    for (std::size_t i = 0; i < file.entries.size(); ++i) text += EntryLine(i + 1, file.entries[i]);
-    return text;
+    std::string body;
+    for (std::size_t i = 0; i < file.entries.size(); ++i) body += EntryLine(i + 1, file.entries[i]);
+    return HeaderLine(file, body) + body;
 }
 
 std::optional<SearchFile> ReadSearchFile(std::string_view text, std::string* why) {
-    std::optional<SearchFile> file;
-    std::size_t number = 0;
-    while (!text.empty()) {
-        const std::size_t end = text.find('\n');
-        if (end == std::string_view::npos) {
-            *why = Format(_("line %zu does not end"), number + 1);
-            return std::nullopt;
-        }
-        const std::string_view line = text.substr(0, end);
-        text.remove_prefix(end + 1);
-        ++number;
-        const auto object = LineReader(line).Read();
-        if (!object) {
-            *why = Format(_("line %zu is no JSON object of a search"), number);
-            return std::nullopt;
-        }
-        if (!file) {
-            file = ReadHeader(*object);
-            if (!file) {
-                *why = Format(_("line %zu does not describe a search"), number);
-                return std::nullopt;
-            }
-            continue;
-        }
-        auto entry = ReadEntry(*object, file->parameters, file->entries.size() + 1);
-        if (!entry || file->entries.size() == file->parameters.top ||
-            (!file->entries.empty() && !lcg::RanksBefore(file->entries.back(), *entry))) {
-            *why = Format(_("line %zu is no entry of this search in its place"), number);
-            return std::nullopt;
-        }
+    const auto refuse = [why](std::string reason) -> std::optional<SearchFile> {
+        *why = std::move(reason);
+        return std::nullopt;
+    };
+    if (text.empty()) return refuse(_("the file is empty"));
+    // Every line ends in a newline; the first is the header.
+    std::vector<std::string_view> lines;
+    for (std::string_view rest = text; !rest.empty();) {
+        const std::size_t end = rest.find('\n');
+        if (end == std::string_view::npos) return refuse(Format(_("line %zu does not end"), lines.size() + 1));
+        lines.push_back(rest.substr(0, end));
+        rest.remove_prefix(end + 1);
+    }
+    const auto header = LineReader(lines.front()).Read();
+    if (!header) return refuse(Format(_("line %zu is no JSON object of a search"), std::size_t{1}));
+    Promise promise;
+    std::optional<SearchFile> file = ReadHeader(*header, &promise);
+    if (!file) return refuse(Format(_("line %zu does not describe a search"), std::size_t{1}));
+    const SearchParameters& p = file->parameters;
+    if (lines.size() - 1 != promise.entries)
+        return refuse(Format(_("its header promises %zu entries and %zu follow: the file is cut or added to"),
+                             promise.entries, lines.size() - 1));
+    if (BodyHash(text.substr(lines.front().size() + 1)) != promise.checksum)
+        return refuse(_("its entries do not match the checksum of its header"));
+    std::optional<SearchWalk> walk;
+    try {
+        walk.emplace(p);
+    } catch (const std::exception& fault) {
+        return refuse(Format(_("the search it describes cannot be set up: %s"), fault.what()));
+    }
+    const ShardRange shard = walk->Shard();
+    // The indices done: the shard, or a checkpoint's blocks.
+    Natural done(shard.count);
+    if (file->position) {
+        const Natural blocks = Natural(shard.count) / Natural(file->position->blockSize) +
+                               Natural(Natural(shard.count) % Natural(file->position->blockSize) != Natural(0) ? 1 : 0);
+        if (Natural(file->position->blocksDone) > blocks)
+            return refuse(_("its blocks_done lies beyond the end of its shard"));
+        done = std::min(done, Natural(file->position->blocksDone) * Natural(file->position->blockSize));
+    }
+    std::set<Natural> seen;
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        const std::size_t number = i + 1;
+        const auto object = LineReader(lines[i]).Read();
+        if (!object) return refuse(Format(_("line %zu is no JSON object of a search"), number));
+        auto entry = ReadEntry(*object, p, file->entries.size() + 1);
+        if (!entry || (!file->entries.empty() && !lcg::RanksBefore(file->entries.back(), *entry)))
+            return refuse(Format(_("line %zu is no entry of this search in its place"), number));
+        const std::string b = entry->b.ToDecimal();
+        if (!seen.insert(entry->b).second)
+            return refuse(Format(_("line %zu: the multiplier %s comes twice"), number, b.c_str()));
+        for (double f : entry->figures)
+            if (f < p.minFigure)
+                return refuse(Format(_("line %zu: the multiplier %s has a figure below the floor"), number, b.c_str()));
+        const auto index = walk->IndexOf(entry->b);
+        if (!index) return refuse(Format(_("line %zu: %s is no candidate of this search"), number, b.c_str()));
+        if (*index < shard.first || !(Natural(*index - shard.first) < done))
+            return refuse(Format(file->position ? _("line %zu: %s lies outside the blocks its checkpoint has done")
+                                                : _("line %zu: %s lies outside its shard"),
+                                 number, b.c_str()));
         file->entries.push_back(std::move(*entry));
     }
-    if (!file) *why = _("the file is empty");
+    // Where every index holds a candidate and no floor drops one, the best
+    // N of the indices done are exactly min(N, their count).
+    if (lcg::CandidateSpace::PowerOfTwoRule(p.modulus) && p.minFigure == 0) {
+        const Natural expected = std::min(done, Natural(p.top));
+        if (Natural(file->entries.size()) != expected)
+            return refuse(Format(_("it holds %zu entries where the best %s of %s candidates belong"),
+                                 file->entries.size(), expected.ToDecimal().c_str(), done.ToDecimal().c_str()));
+    }
     return file;
 }
 

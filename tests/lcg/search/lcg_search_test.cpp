@@ -14,6 +14,7 @@
 #include "lcg/search/search_candidates.h"
 #include "lcg/search/search_ranking.h"
 #include "lcg_period/search/search_file.h"
+#include "lcg_period/search/search_walk.h"
 
 namespace {
 
@@ -199,7 +200,7 @@ TEST(CandidateScoreTest, MinDiscardsEveryCandidateBelowTheThreshold) {
 lcgperiod::SearchFile SampleFile() {
     lcgperiod::SearchFile file;
     file.parameters.kind = lcgperiod::SearchKind::kMcg;
-    file.parameters.exponent = 64;
+    file.parameters.modulus = Natural::PowerOfTwo(64);
     file.parameters.bits = 64;
     file.parameters.top = 3;
     file.parameters.dimensions = 4;
@@ -211,10 +212,11 @@ lcgperiod::SearchFile SampleFile() {
     file.parameters.shardCount = 3;
     const std::vector<std::vector<double>> figures = {
         {0.9, 0.1 + 1e-17, 0.75}, {0.3333333333333333, 0.8, 0.55555555555555558}, {0.2, 0.2, 0.2}};
-    u128 b = (u128{1} << 63) + 5;
+    // Candidates the shard draws (its indices are 333..665).
+    const lcgperiod::SearchWalk walk(file.parameters);
+    u128 index = 400;
     for (const auto& f : figures) {
-        file.entries.push_back({Natural(b), lcg::ScoreOf(SearchScore::kHarmonic, f), f});
-        b += 8;
+        file.entries.push_back({*walk.At(index++), lcg::ScoreOf(SearchScore::kHarmonic, f), f});
     }
     std::sort(file.entries.begin(), file.entries.end(), lcg::RanksBefore);
     return file;
@@ -223,7 +225,7 @@ lcgperiod::SearchFile SampleFile() {
 TEST(SearchFileTest, ReadsBackWhatItWritesToTheLastBit) {
     lcgperiod::SearchFile file = SampleFile();
     for (bool checkpoint : {false, true}) {
-        if (checkpoint) file.position = lcgperiod::CheckpointPosition{256, (u128{1} << 100) + 1};
+        if (checkpoint) file.position = lcgperiod::CheckpointPosition{256, 1};
         std::string why;
         const auto read = lcgperiod::ReadSearchFile(lcgperiod::WriteSearchFile(file), &why);
         ASSERT_TRUE(read) << why;
@@ -260,7 +262,10 @@ TEST(SearchFileTest, RejectsWhatNoSearchWrites) {
         {"duplicate_field", replace("\"top\":\"3\"", "\"top\":\"3\",\"top\":\"3\"")},
         {"score_not_of_figures", replace("\"score\":0.", "\"score\":0.0")},
         {"rank_out_of_order", replace("{\"rank\":\"1\"", "{\"rank\":\"2\"")},
-        {"not_a_candidate", replace("\"b\":\"9223372036854775813\"", "\"b\":\"9223372036854775815\"")},
+        {"not_a_candidate", [&] {
+             const std::string b = SampleFile().entries[0].b.ToDecimal();
+             return replace("\"b\":\"" + b + "\"", "\"b\":\"" + (SampleFile().entries[0].b + Natural(2)).ToDecimal() + "\"");
+         }()},
         {"entries_out_of_order", good.substr(0, secondLine) + [&] {
              const std::size_t third = good.find('\n', secondLine) + 1;
              std::string first = good.substr(secondLine, third - secondLine);

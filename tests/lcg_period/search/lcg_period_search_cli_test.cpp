@@ -21,7 +21,10 @@
 #include <vector>
 
 #include "json_value.h"
+#include "lcg/factoring/factorisation.h"
 #include "lcg/lattice/lattice_section.h"
+#include "lcg/period/potency.h"
+#include "lcg/period/verdict.h"
 #include "lcg/search/search_candidates.h"
 #include "lcg/search/search_ranking.h"
 #include "lcg_period/search/search_file.h"
@@ -121,6 +124,123 @@ TEST(SearchExhaustiveTest, TheBestTenEqualABruteForceRanking) {
     }
 }
 
+// ---- Powers of two as before: the entries of earlier versions, to the
+// byte (those of --json too), so that their searches, seeds, shards and
+// checkpoints keep their answers; the heading in 80 columns.
+
+TEST(SearchPowerOfTwoTest, OutputsAreThoseOfEarlierVersions) {
+    const Result all = RunProgram({"--search", "lcg", "--modulus", "2^16", "--top", "3", "--dimensions", "5"}, "",
+                                  kEnglish);
+    EXPECT_EQ(all.out,
+              "Search: lcg mod 2^16 (lattice modulus 2^16), multipliers of 16 bits\n"
+              "Spectral test: t = 2..5, score min, best 3\n"
+              "Candidates: all 4096, in order\n"
+              "\n"
+              "Rank  Multiplier     Score       f_2       f_3       f_4       f_5\n"
+              "   1       43533  0.781250  0.972598  0.781250  0.793579  0.819680\n"
+              "   2       46277  0.781250  0.972598  0.781250  0.793579  0.819680\n"
+              "   3       48741  0.775980  0.866072  0.876673  0.775980  0.819680\n");
+    const std::vector<std::string> drawn = {"--search", "mcg", "--modulus", "2^20", "--candidates", "500", "--seed",
+                                            "5", "--top", "3", "--dimensions", "4", "--shard", "2/3"};
+    EXPECT_EQ(RunProgram(drawn, "", kEnglish).out,
+              "Search: mcg mod 2^20 (lattice modulus 2^18), multipliers of 20 bits\n"
+              "Spectral test: t = 2..4, score min, best 3\n"
+              "Candidates: 500 drawn with seed 5, shard 2 of 3\n"
+              "\n"
+              "Rank  Multiplier     Score       f_2       f_3       f_4\n"
+              "   1      861733  0.748808  0.757461  0.834521  0.748808\n"
+              "   2      815453  0.733905  0.835066  0.851531  0.733905\n"
+              "   3     1018301  0.732636  0.820668  0.732636  0.765227\n");
+    const Result json = RunProgram(Concat(drawn, {"--json"}), "", kEnglish);
+    EXPECT_EQ(json.out.substr(json.out.find('\n') + 1),
+              "{\"rank\":\"1\",\"b\":\"861733\",\"score\":0.74880810652263918,\"figures\":[0.75746096652353923,"
+              "0.834521243385004,0.74880810652263918]}\n"
+              "{\"rank\":\"2\",\"b\":\"815453\",\"score\":0.73390496215922973,\"figures\":[0.83506629516576703,"
+              "0.85153058544446192,0.73390496215922973]}\n"
+              "{\"rank\":\"3\",\"b\":\"1018301\",\"score\":0.73263598236787797,\"figures\":[0.8206684843465355,"
+              "0.73263598236787797,0.76522728856863809]}\n");
+}
+
+// ---- Exhaustive at other moduli: every multiplier 2..M-1, judged by the
+// period analysis (order and potency), scored by the whole lattice section.
+
+struct ModulusStudy {
+    const char* kind;
+    const char* modulusText;
+    std::uint64_t modulus;
+};
+
+const ModulusStudy kStudies[] = {
+    {"mcg", "8191", 8191},  {"mcg", "65521", 65521}, {"mcg", "3^9", 19683}, {"mcg", "10^4+7", 10007},
+    {"lcg", "2^4*3^4*5^2", 32400}, {"lcg", "3^10", 59049},
+};
+
+// The candidates of a study by the period library: the units of order
+// lambda(M); or the full-period multipliers of the greatest potency any
+// full-period one has. Their figures for t = 2..T.
+std::vector<std::pair<Natural, std::vector<double>>> StudyCandidates(const ModulusStudy& study, unsigned dimensions) {
+    const bool mcg = std::string(study.kind) == "mcg";
+    const Natural m(study.modulus);
+    const lcg::ModulusFactors factors = lcg::FactoriseModulus(m);
+    std::vector<std::pair<Natural, unsigned>> judged;  // b and its potency (0 for mcg)
+    unsigned best = 0;
+    for (std::uint64_t b = 2; b < study.modulus; ++b) {
+        const lcg::Generator g{Natural(b), Natural(mcg ? 0 : 1), m};
+        const lcg::Verdict verdict = lcg::Judge(g, factors);
+        if (mcg ? !verdict.reachesCarmichael : !verdict.fullPeriod) continue;
+        const unsigned potency = mcg ? 0 : *lcg::Potency(g, factors);
+        best = std::max(best, potency);
+        judged.emplace_back(Natural(b), potency);
+    }
+    std::vector<std::pair<Natural, std::vector<double>>> all;
+    for (const auto& [b, potency] : judged) {
+        if (potency != best) continue;
+        std::vector<double> figures;
+        for (const auto& d : lcg::ExamineLattice({b, Natural(mcg ? 0 : 1), m}, dimensions).dimensions)
+            figures.push_back(d.figure);
+        all.emplace_back(b, figures);
+    }
+    return all;
+}
+
+TEST(SearchExhaustiveTest, EveryModulusGivesTheBestTenOfABruteForceRankingWithAndWithoutAFloor) {
+    constexpr unsigned kDimensions = 6;
+    constexpr double kFloor = 0.6;
+    for (const ModulusStudy& study : kStudies) {
+        const auto all = StudyCandidates(study, kDimensions);
+        ASSERT_FALSE(all.empty()) << study.modulusText;
+        for (const char* score : {"min", "harmonic"}) {
+            for (bool floor : {false, true}) {
+                SCOPED_TRACE(std::string(study.kind) + " mod " + study.modulusText + " " + score +
+                             (floor ? " with a floor" : ""));
+                const lcg::SearchScore scoring =
+                    std::string(score) == "min" ? lcg::SearchScore::kMin : lcg::SearchScore::kHarmonic;
+                std::vector<lcg::SearchEntry> expected;
+                for (const auto& [b, figures] : all) {
+                    if (floor && *std::min_element(figures.begin(), figures.end()) < kFloor) continue;
+                    expected.push_back({b, lcg::ScoreOf(scoring, figures), figures});
+                }
+                if (floor) {
+                    EXPECT_LT(expected.size(), all.size());  // the floor drops some
+                }
+                std::sort(expected.begin(), expected.end(), lcg::RanksBefore);
+                if (expected.size() > 10) expected.resize(10);
+                std::vector<std::string> arguments = {"--search", study.kind,  "--modulus",    study.modulusText,
+                                                      "--score",  score,       "--dimensions", "6",
+                                                      "--json"};
+                if (floor) arguments = Concat(arguments, {"--min-figure", "0.6"});
+                const Result run = RunProgram(arguments, "", kEnglish);
+                ASSERT_EQ(run.status, 0) << run.err;
+                EXPECT_EQ(run.err, "");
+                const lcgperiod::SearchFile file = ReadOutput(run.out);
+                EXPECT_EQ(file.entries, expected);
+                EXPECT_EQ(file.parameters.modulus, Natural(study.modulus));
+                EXPECT_EQ(file.parameters.minFigure, floor ? kFloor : 0.0);
+            }
+        }
+    }
+}
+
 // ---- The same answer however the work is split.
 
 const std::vector<std::vector<std::string>> kSearches = {
@@ -129,6 +249,9 @@ const std::vector<std::vector<std::string>> kSearches = {
      "--dimensions", "12"},
     {"--search", "mcg", "--modulus", "2^18", "--all", "--top", "20", "--dimensions", "6"},
     {"--search", "lcg", "--modulus", "2^128", "--multiplier-bits", "64", "--candidates", "700", "--top", "5"},
+    {"--search", "mcg", "--modulus", "2^31-1", "--candidates", "3000", "--seed", "3", "--top", "8"},
+    {"--search", "mcg", "--modulus", "2^61-1", "--candidates", "2000", "--score", "harmonic", "--min-figure", "0.5"},
+    {"--search", "lcg", "--modulus", "10^6", "--all", "--top", "6", "--dimensions", "5"},
 };
 
 TEST(SearchSplitTest, ThreadsAndMergedShardsGiveTheSingleProcessAnswer) {
@@ -242,14 +365,16 @@ struct Interruption {
     int signal;
     int times;
     const char* threads;
+    const char* kind = "lcg";
+    const char* modulus = "2^64";
 };
 
 class SearchResumeTest : public SearchFolder, public ::testing::WithParamInterface<Interruption> {};
 
 TEST_P(SearchResumeTest, AResumedSearchGivesTheUninterruptedAnswer) {
     const Interruption& c = GetParam();
-    const std::vector<std::string> search = {"--search",    "lcg",   "--modulus", "2^64", "--candidates",
-                                             "60000",       "--top", "10",        "--json", "--threads",
+    const std::vector<std::string> search = {"--search",    c.kind,  "--modulus", c.modulus, "--candidates",
+                                             "60000",       "--top", "10",        "--json",  "--threads",
                                              c.threads};
     // The whole search's CPU time sets when to interrupt: after a quarter
     // of it each time, start-up included, whatever the build's speed.
@@ -282,7 +407,9 @@ TEST_P(SearchResumeTest, AResumedSearchGivesTheUninterruptedAnswer) {
 INSTANTIATE_TEST_SUITE_P(Signals, SearchResumeTest,
                          ::testing::Values(Interruption{"term_once", SIGTERM, 1, "1"},
                                            Interruption{"int_once", SIGINT, 1, "2"},
-                                           Interruption{"term_twice", SIGTERM, 2, "2"}),
+                                           Interruption{"term_twice", SIGTERM, 2, "2"},
+                                           Interruption{"prime_term_twice", SIGTERM, 2, "2", "mcg", "2^61-1"},
+                                           Interruption{"prime_int_once", SIGINT, 1, "1", "mcg", "2^31-1"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A search killed outright (SIGKILL, as a scheduler does once its grace
@@ -397,9 +524,21 @@ struct BadSearch {
 };
 
 const BadSearch kBadSearches[] = {
-    {"modulus_not_power_of_two", {"--search", "lcg", "--modulus", "1000"}, "--modulus takes a power of two"},
-    {"modulus_too_small", {"--search", "lcg", "--modulus", "8"}, "not \"8\""},
-    {"modulus_too_large", {"--search", "lcg", "--modulus", "2^129"}, "not \"2^129\""},
+    {"modulus_too_small", {"--search", "mcg", "--modulus", "4"}, "--modulus takes a number from 5 to 2^128, not \"4\""},
+    {"modulus_too_large", {"--search", "lcg", "--modulus", "2^128+1"}, "not \"2^128+1\""},
+    {"modulus_zero", {"--search", "lcg", "--modulus", "0"}, "not \"0\""},
+    {"bits_above_modulus", {"--search", "mcg", "--modulus", "1000", "--multiplier-bits", "11"}, "not \"11\""},
+    {"bits_one", {"--search", "mcg", "--modulus", "1000", "--multiplier-bits", "1"}, "not \"1\""},
+    {"candidates_above_range", {"--search", "mcg", "--modulus", "1000", "--candidates", "999"}, "not \"999\""},
+    {"floor_zero", {"--search", "mcg", "--modulus", "8191", "--min-figure", "0"}, "--min-figure takes"},
+    {"floor_one", {"--search", "mcg", "--modulus", "8191", "--min-figure", "1"}, "not \"1\""},
+    {"floor_negative", {"--search", "mcg", "--modulus", "8191", "--min-figure", "-0.5"}, "not \"-0.5\""},
+    {"floor_words", {"--search", "mcg", "--modulus", "8191", "--min-figure", "0.5x"}, "not \"0.5x\""},
+    {"floor_nan", {"--search", "mcg", "--modulus", "8191", "--min-figure", "nan"}, "not \"nan\""},
+    {"floor_with_merge", {"--merge", "--min-figure", "0.5", "x"}, "\"--min-figure\" does not apply to --merge"},
+    {"lcg_squarefree", {"--search", "lcg", "--modulus", "2*3*5*7"}, "no useful full-period lcg exists mod 210"},
+    {"lcg_four_squarefree", {"--search", "lcg", "--modulus", "12"}, "no useful full-period lcg exists mod 12"},
+    {"lcg_prime", {"--search", "lcg", "--modulus", "2^31-1"}, "no useful full-period lcg exists"},
     {"no_modulus", {"--search", "mcg"}, "--search needs --modulus"},
     {"bad_kind", {"--search", "pcg", "--modulus", "2^16"}, "--search takes lcg or mcg"},
     {"bits_below_4", {"--search", "lcg", "--modulus", "2^16", "--multiplier-bits", "3"}, "--multiplier-bits"},
