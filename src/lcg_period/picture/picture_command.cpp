@@ -112,14 +112,14 @@ std::optional<lcg::WindowPairs> WindowPairs(const lcg::Generator& g, const Windo
     lcg::WindowPairs pairs =
         lcg::ListWindowPairs({g.b, g.c, g.m, window.x, window.y, window.width}, kMaxWindowPairs);
     if (pairs.tooMany) {
-        // W^2/M is the count for a lattice whose points spread evenly; a
-        // poor one (B = 3, say) crowds them on a few lines, and then only
-        // the bound is said.
-        if (pairs.area > static_cast<long double>(kMaxWindowPairs))
-            Complain(err, Format(_("the window holds more than %zu pairs (about %.3Lg); choose a smaller width W"),
-                                 kMaxWindowPairs, pairs.area));
+        // The rows past the limit are counted (window_pairs.h): the exact
+        // number, or, for a window of very many rows, their extrapolation.
+        if (pairs.counted)
+            Complain(err, Format(_("the window holds %s pairs, more than %zu; choose a smaller width W"),
+                                 pairs.total.ToDecimal().c_str(), kMaxWindowPairs));
         else
-            Complain(err, Format(_("the window holds more than %zu pairs; choose a smaller width W"), kMaxWindowPairs));
+            Complain(err, Format(_("the window holds more than %zu pairs (about %.3Lg); choose a smaller width W"),
+                                 kMaxWindowPairs, pairs.estimate));
         return std::nullopt;
     }
     return std::optional<lcg::WindowPairs>(std::move(pairs));

@@ -152,6 +152,8 @@ struct PictureCase {
     bool run;                            // a run, not a window
 };
 
+void PrintTo(const PictureCase& c, std::ostream* os) { *os << c.name; }
+
 class CaptionTest : public testing::TestWithParam<PictureCase> {};
 
 TEST_P(CaptionTest, EverySentenceHoldsInThePicture) {
