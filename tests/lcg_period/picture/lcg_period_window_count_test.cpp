@@ -28,7 +28,7 @@ std::string ReadAll(const std::string& path) {
     return text.str();
 }
 
-// The README's "about N bytes a point" against the growth of a picture
+// The README's and the manual's "about N bytes a point" against the growth of a picture
 // from 10^4 to 10^5 points of a full-period generator.
 TEST(PictureSizeTest, TheReadmeGivesTheMeasuredBytesAPoint) {
     const fs::path folder = fs::temp_directory_path() / ("lcg-size-" + std::to_string(::getpid()));
@@ -44,12 +44,13 @@ TEST(PictureSizeTest, TheReadmeGivesTheMeasuredBytesAPoint) {
     }
     fs::remove_all(folder);
     const double perPoint = (sizes[1] - sizes[0]) / 90000.0;
-    std::smatch match;
-    const std::string readme = ReadAll(LCG_README);
-    const std::string flat = std::regex_replace(readme, std::regex("\\s+"), " ");
-    ASSERT_TRUE(std::regex_search(flat, match, std::regex(R"(about ([0-9]+) bytes a point)"))) << "no figure in README";
-    const double said = std::stod(match[1]);
-    EXPECT_NEAR(said, perPoint, perPoint * 0.1) << "measured " << perPoint << " bytes a point";
+    for (const char* document : {LCG_README, LCG_MAN_PAGE}) {
+        std::smatch match;
+        const std::string flat = std::regex_replace(ReadAll(document), std::regex("\\s+"), " ");
+        ASSERT_TRUE(std::regex_search(flat, match, std::regex(R"(about ([0-9]+) bytes a point)"))) << document;
+        const double said = std::stod(match[1]);
+        EXPECT_NEAR(said, perPoint, perPoint * 0.1) << document << ": measured " << perPoint << " bytes a point";
+    }
 }
 
 struct TooMany {
