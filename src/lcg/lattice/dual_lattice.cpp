@@ -39,8 +39,13 @@ ShortVector DualLattice::Shortest() const {
     if (Dimension() <= kMaxSmallDimension) {
         if (auto found = SmallShortestVector(rows_)) return std::move(*found);
     }
-    if (auto proved = engine_->ProvedShortest(rows_)) return std::move(*proved);
-    throw UnprovedShortestVector();
+    auto proved = engine_->ProvedShortest(rows_);
+    if (!proved) throw UnprovedShortestVector();
+    // fplll names one of the shortest vectors; the least of them is kept,
+    // as the own enumeration keeps it.
+    if (auto least = LeastVectorOfLength(rows_, proved->norm2)) proved->vector = std::move(*least);
+    Orient(proved->vector);
+    return std::move(*proved);
 }
 
 }  // namespace lcg

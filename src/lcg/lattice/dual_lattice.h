@@ -58,7 +58,10 @@ public:
     // costs nothing beyond the reduction.
     Natural FirstNorm2() const;
 
-    // A shortest nonzero vector, proved by enumeration. Throws
+    // A shortest nonzero vector, proved by enumeration: of several, the
+    // least in LexicographicallyLess (when fplll proved the length, the
+    // own enumeration lists that length's vectors; small_shortest_vector.h).
+    // Throws
     // UnprovedShortestVector when the own enumeration declines and the
     // engine has no proved one (PARI).
     ShortVector Shortest() const;

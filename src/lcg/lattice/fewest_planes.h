@@ -34,6 +34,23 @@ struct PlaneFamily {
 // The count of one vector (0 for the zero vector).
 Natural PlaneCount(const LatticeVector& h);
 
+// The points of a generator, as integer vectors p in [0, m - 1]^t (the
+// points of [0,1)^t are p/m), all with the same h·p mod m for every h of
+// the lattice searched: that of `anchor`, any one of them. The family of h
+// then holds every point on its planes h·p = r + k·m, r = h·anchor mod m,
+// k an integer, and the count is that of the planes of the family that
+// meet the box [0, m - 1]^t, exactly:
+//   #{k : -N·(m-1) <= r + k·m <= P·(m-1)},
+// P and N the sums of the positive and of the negative entries' magnitudes.
+// With r = 0 and entries below m it is the count above; with r != 0 it may
+// be one more. Every point lies on one of these planes; a plane at a corner
+// of the box may hold none.
+struct PlanePoints {
+    Natural m;                   // 1 <= m <= 2^128
+    std::vector<Natural> anchor; // t entries below m
+};
+Natural PlaneCountInBox(const LatticeVector& h, const PlanePoints& points);
+
 // The family with the fewest hyperplanes. `reducedBasis` holds t linearly
 // independent rows of length t spanning the dual lattice, LLL-reduced;
 // `known` is any nonzero vector of the lattice (the shortest one is a good
@@ -41,5 +58,13 @@ Natural PlaneCount(const LatticeVector& h);
 // LexicographicallyLess (signed_integer.h), its first nonzero entry
 // positive, is kept: the same whichever library reduced the basis.
 PlaneFamily FewestPlanes(const std::vector<LatticeVector>& reducedBasis, const LatticeVector& known);
+
+// The same, counted by PlaneCountInBox: the family with the fewest planes
+// among the vectors of the lattice of `reducedBasis`, which must hold every
+// point in one family (h·p = h·anchor mod m for all points p). Since that
+// count is at least |h|_1 - 2 for entries up to m, the search is the same
+// with a bound two wider.
+PlaneFamily FewestPlanes(const std::vector<LatticeVector>& reducedBasis, const LatticeVector& known,
+                         const PlanePoints& points);
 
 }  // namespace lcg

@@ -1,6 +1,13 @@
 // The lattice section of a report: the spectral test of a generator for
 // every t from 2 to T, with the fewest hyperplanes up to t = 8, and the
 // figures over all dimensions.
+//
+// The fewest hyperplanes are those of one family that holds every point of
+// the generator: the t-tuples of every state x (of every odd x when
+// M' = M/4), counted by PlaneCountInBox (fewest_planes.h). With M' = M/4
+// those points lie on two translates of the lattice of M', and the family
+// is taken from the dual lattice of M/2, whose families hold both; nu_t and
+// f_t stay on M'.
 #pragma once
 
 #include <vector>

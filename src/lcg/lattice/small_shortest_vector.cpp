@@ -10,6 +10,7 @@ namespace lcg {
 namespace {
 
 constexpr long double kSlack = 0x1p-30L;
+constexpr long double kTieSlack = 0x1p-12L;
 constexpr long double kUnit = 0x1p-63L;  // long double's unit roundoff
 
 long double Approximate(const SignedInteger& n) {
@@ -21,13 +22,30 @@ class Enumeration {
 public:
     explicit Enumeration(const std::vector<LatticeVector>& basis) : exact_(basis), t_(basis.size()) {}
 
+    // Every vector of the squared length `norm2` (proved least by another
+    // enumeration), the least in LexicographicallyLess kept: the radius
+    // stays put, widened by a larger slack since only ties are sought.
+    std::optional<LatticeVector> LeastOfLength(const Natural& norm2) {
+        if (t_ == 0 || t_ > kMaxTieDimension) return std::nullopt;
+        for (const LatticeVector& row : exact_)
+            if (row.size() != t_) return std::nullopt;
+        Prepare();
+        fixed_ = true;
+        slack_ = kTieSlack;
+        best_.norm2 = norm2;
+        best_.vector.clear();
+        if (!Orthogonalise() || !RoundingIsSmall()) return std::nullopt;
+        x_.assign(t_, 0);
+        Level(static_cast<int>(t_) - 1, 0.0L, true);
+        if (best_.vector.empty()) return std::nullopt;
+        return best_.vector;
+    }
+
     std::optional<ShortVector> Run() {
         if (t_ == 0 || t_ > kMaxSmallDimension) return std::nullopt;
         for (const LatticeVector& row : exact_)
             if (row.size() != t_) return std::nullopt;
-        b_.assign(t_, std::vector<long double>(t_));
-        for (std::size_t i = 0; i < t_; ++i)
-            for (std::size_t j = 0; j < t_; ++j) b_[i][j] = Approximate(exact_[i][j]);
+        Prepare();
         // The shortest basis vector, exactly: the first radius.
         std::optional<std::size_t> first;
         for (std::size_t i = 0; i < t_; ++i) {
@@ -47,6 +65,12 @@ public:
     }
 
 private:
+    void Prepare() {
+        b_.assign(t_, std::vector<long double>(t_));
+        for (std::size_t i = 0; i < t_; ++i)
+            for (std::size_t j = 0; j < t_; ++j) b_[i][j] = Approximate(exact_[i][j]);
+    }
+
     // The squared length, or nothing past 2^256 - 1 (a basis row such as
     // 2^128·e1; never a shortest vector, which is below 2^129).
     static std::optional<Natural> ExactNorm(const LatticeVector& v) {
@@ -61,7 +85,7 @@ private:
         return sum;
     }
 
-    long double Radius2() const { return ToLongDouble(best_.norm2) * (1.0L + kSlack); }
+    long double Radius2() const { return ToLongDouble(best_.norm2) * (1.0L + slack_); }
 
     bool Orthogonalise() {
         mu_.assign(t_, std::vector<long double>(t_, 0.0L));
@@ -117,7 +141,7 @@ private:
             weighted += box_[j] * std::sqrt(length);
         }
         const long double rounding = static_cast<long double>(t_ * t_) * kUnit * weighted * weighted;
-        return rounding * 1000.0L < kSlack * ToLongDouble(best_.norm2);
+        return rounding * 1000.0L < slack_ * ToLongDouble(best_.norm2);
     }
 
     void Level(int k, long double above, bool zeroAbove) {
@@ -152,6 +176,11 @@ private:
         Orient(v);
         const auto norm = ExactNorm(v);
         if (!norm) return;
+        if (fixed_) {
+            if (*norm == best_.norm2 && (best_.vector.empty() || LexicographicallyLess(v, best_.vector)))
+                best_.vector = std::move(v);
+            return;
+        }
         if (*norm < best_.norm2 || (*norm == best_.norm2 && LexicographicallyLess(v, best_.vector)))
             best_ = {*norm, std::move(v)};
     }
@@ -162,12 +191,18 @@ private:
     std::vector<long double> r_, box_;
     std::vector<long> x_;
     ShortVector best_;
+    bool fixed_ = false;       // LeastOfLength: the radius does not shrink
+    long double slack_ = kSlack;
 };
 
 }  // namespace
 
 std::optional<ShortVector> SmallShortestVector(const std::vector<LatticeVector>& reducedBasis) {
     return Enumeration(reducedBasis).Run();
+}
+
+std::optional<LatticeVector> LeastVectorOfLength(const std::vector<LatticeVector>& reducedBasis, const Natural& norm2) {
+    return Enumeration(reducedBasis).LeastOfLength(norm2);
 }
 
 }  // namespace lcg

@@ -35,4 +35,14 @@ inline constexpr unsigned kMaxSmallDimension = 8;
 
 std::optional<ShortVector> SmallShortestVector(const std::vector<LatticeVector>& reducedBasis);
 
+// The least vector in LexicographicallyLess (first nonzero entry positive)
+// among those of squared length `norm2`, the proved least length (from
+// fplll's enumeration): the same enumeration with that radius fixed and a
+// slack of 2^-12, every candidate measured exactly. It keeps the tie rule
+// when fplll answered. Nothing when the rounding check fails (then that
+// slack is not proved wide enough) or no vector has that length; up to
+// t = kMaxTieDimension.
+inline constexpr unsigned kMaxTieDimension = 32;
+std::optional<LatticeVector> LeastVectorOfLength(const std::vector<LatticeVector>& reducedBasis, const Natural& norm2);
+
 }  // namespace lcg

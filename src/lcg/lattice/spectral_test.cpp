@@ -11,6 +11,29 @@ namespace {
 
 const std::vector<LatticeVector> kNoBasis;
 
+// Of a Gauss-reduced basis (b1, b2) every shortest vector is one of
+// ±b1, ±b2, ±(b1 + b2), ±(b1 - b2): the least of them in
+// LexicographicallyLess, oriented.
+LatticeVector LeastShortestOfPlane(const std::vector<LatticeVector>& basis, const Natural& nu2) {
+    const auto add = [](const SignedInteger& a, const SignedInteger& b, bool subtract) {
+        const bool bNegative = subtract ? !b.negative && !b.IsZero() : b.negative;
+        if (a.negative == bNegative) return SignedInteger{a.negative, a.magnitude + b.magnitude};
+        if (a.magnitude >= b.magnitude) return SignedInteger{a.negative && a.magnitude != b.magnitude, a.magnitude - b.magnitude};
+        return SignedInteger{bNegative, b.magnitude - a.magnitude};
+    };
+    std::vector<LatticeVector> candidates = {basis[0], basis[1]};
+    for (bool subtract : {false, true})
+        candidates.push_back({add(basis[0][0], basis[1][0], subtract), add(basis[0][1], basis[1][1], subtract)});
+    LatticeVector best;
+    for (LatticeVector& v : candidates) {
+        if (v[0].magnitude.BitWidth() > 128 || v[1].magnitude.BitWidth() > 128) continue;  // M'·e1 at 2^128: not shortest
+        if (!(v[0].magnitude * v[0].magnitude + v[1].magnitude * v[1].magnitude == nu2)) continue;
+        Orient(v);
+        if (best.empty() || LexicographicallyLess(v, best)) best = v;
+    }
+    return best;
+}
+
 }  // namespace
 
 SpectralTest::SpectralTest(const Natural& multiplier, const Natural& latticeModulus, const ReductionEngine& engine)
@@ -50,7 +73,7 @@ std::optional<DimensionResult> SpectralTest::NextIfAtLeast(double threshold, boo
         const std::vector<LatticeVector> basis = {{plane.shortest[0], plane.shortest[1]},
                                                   {plane.other[0], plane.other[1]}};
         lattice_.StartPlane(plane.shortest, plane.other);
-        return Finish(2, plane.nu2, basis[0], planes, basis);
+        return Finish(2, plane.nu2, LeastShortestOfPlane(basis, plane.nu2), planes, basis);
     }
     ReachDimension(t);
     if (threshold > 0 && DimensionScale(t, modulus_).Figure(lattice_.FirstNorm2()) < threshold) return std::nullopt;

@@ -40,7 +40,7 @@ namespace lcg {
 struct DimensionResult {
     unsigned t = 0;
     Natural nu2;            // exact
-    LatticeVector vector;   // a shortest dual vector, first nonzero entry positive
+    LatticeVector vector;   // the least shortest dual vector in LexicographicallyLess, first nonzero entry positive
     double nu = 0;          // sqrt(nu2)
     double distance = 0;    // 1 / nu
     double figure = 0;      // f_t

@@ -107,6 +107,10 @@ PanelLines LinesInPanel(const WideInteger& s1, const WideInteger& s2, const Wide
         }
         if (ends.size() < 2) continue;
         std::sort(ends.begin(), ends.end());
+        // A line that only touches a corner is no stroke across the panel.
+        constexpr long double kShortest = 1e-9L;
+        if (std::hypot(ends.back().first - ends.front().first, ends.back().second - ends.front().second) < kShortest)
+            continue;
         lines.segments.push_back({ends.front().first, ends.front().second, ends.back().first, ends.back().second});
     }
     return lines;

@@ -61,7 +61,8 @@ struct Segment {
 // s·(x, y) are all r mod g. g >= 1, W >= 1, s not zero.
 struct PanelLines {
     WideInteger count;              // lines near the panel: those across it, or one or two more
-    std::vector<Segment> segments;  // those across it, when count <= the limit asked for
+    std::vector<Segment> segments;  // those across it, when count <= the limit asked for; none that only
+                                    // touches a corner
 };
 PanelLines LinesInPanel(const WideInteger& s1, const WideInteger& s2, const WideInteger& r, const WideInteger& g,
                         const Natural& x, const Natural& y, const Natural& w, std::size_t maxLines);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <stdexcept>
 #include <utility>
 
@@ -72,6 +73,30 @@ bool StepRange(const WideInteger& r, const WideInteger& step, const WideInteger&
     return low <= high;
 }
 
+// After the limit: the pairs of the rows after `row`, counted without
+// listing them when they are at most kCountedRows rows. Past that the
+// window spans so many rows of the lattice that its points spread evenly
+// over it, and the area W^2/M is the estimate.
+void CountTheRest(WindowPairs& result, WideInteger total, WideInteger row, const WideInteger& lastRow, Vector r,
+                  const Vector& b1, const Vector& b2, const WideInteger& lastX, const WideInteger& lastY) {
+    constexpr std::uint64_t kCountedRows = 1u << 16;
+    const WideInteger one = WideInteger::FromU128(1);
+    if (lastRow - row > WideInteger::FromU128(kCountedRows)) {
+        result.estimate = std::max(result.area, total.ToLongDouble());
+        return;
+    }
+    for (row += one, r[0] += b2[0], r[1] += b2[1]; row <= lastRow; row += one, r[0] += b2[0], r[1] += b2[1]) {
+        WideInteger low, high;
+        bool bounded = false;
+        if (!StepRange(r[0], b1[0], lastX, low, high, bounded)) continue;
+        if (!StepRange(r[1], b1[1], lastY, low, high, bounded)) continue;
+        total += high - low + one;
+    }
+    result.total = total.Magnitude();
+    result.counted = true;
+    result.estimate = total.ToLongDouble();
+}
+
 }  // namespace
 
 WindowPairs ListWindowPairs(const WindowRequest& request, std::size_t limit) {
@@ -138,6 +163,8 @@ WindowPairs ListWindowPairs(const WindowRequest& request, std::size_t limit) {
         if (count > WideInteger::FromU128(limit - found)) {
             result.tooMany = true;
             result.points.clear();
+            result.points.shrink_to_fit();
+            CountTheRest(result, WideInteger::FromU128(found) + count, row, lastRow, r, b1, b2, lastX, lastY);
             return result;
         }
         found += static_cast<std::size_t>(count.LowU128());

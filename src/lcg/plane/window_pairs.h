@@ -40,6 +40,12 @@ struct WindowPairs {
     std::vector<GraphPoint> points;  // sorted by x; empty when `tooMany`
     bool tooMany = false;            // more than the limit
     long double area = 0;            // width_x · width_y / M once cut: about the count
+    // When tooMany: the count, exact when `counted` (the rows after the limit
+    // are counted without listing when they are at most 2^16), else
+    // `estimate`, the area: so many rows spread the points evenly.
+    bool counted = false;
+    Natural total;
+    long double estimate = 0;
 };
 
 // The pairs inside the window, sorted by x, or tooMany when there are more

@@ -112,14 +112,14 @@ std::optional<lcg::WindowPairs> WindowPairs(const lcg::Generator& g, const Windo
     lcg::WindowPairs pairs =
         lcg::ListWindowPairs({g.b, g.c, g.m, window.x, window.y, window.width}, kMaxWindowPairs);
     if (pairs.tooMany) {
-        // W^2/M is the count for a lattice whose points spread evenly; a
-        // poor one (B = 3, say) crowds them on a few lines, and then only
-        // the bound is said.
-        if (pairs.area > static_cast<long double>(kMaxWindowPairs))
-            Complain(err, Format(_("the window holds more than %zu pairs (about %.3Lg); choose a smaller width W"),
-                                 kMaxWindowPairs, pairs.area));
+        // The rows past the limit are counted (window_pairs.h): the exact
+        // number, or, for a window of very many rows, their extrapolation.
+        if (pairs.counted)
+            Complain(err, Format(_("the window holds %s pairs, more than %zu; choose a smaller width W"),
+                                 pairs.total.ToDecimal().c_str(), kMaxWindowPairs));
         else
-            Complain(err, Format(_("the window holds more than %zu pairs; choose a smaller width W"), kMaxWindowPairs));
+            Complain(err, Format(_("the window holds more than %zu pairs (about %.3Lg); choose a smaller width W"),
+                                 kMaxWindowPairs, pairs.estimate));
         return std::nullopt;
     }
     return std::optional<lcg::WindowPairs>(std::move(pairs));
@@ -199,37 +199,77 @@ WideInteger Residue(const PlaneVector& s, u128 x, u128 y, const WideInteger& m) 
 }
 
 // The sentence under the picture about the lines of s: drawn, or how many
-// and how far apart. `spacing` is their distance in panel widths.
-std::string LinesSentence(const PlaneVector& s, const lcg::PanelLines& lines, long double spacing) {
+// and how far apart. `spacing` is their distance in panel widths; `pairs`
+// the number of pairs in the panel.
+std::string LinesSentence(const PlaneVector& s, const lcg::PanelLines& lines, long double spacing, std::size_t pairs) {
     std::string vector = "(";
     vector += s.s1.ToDecimal();
     vector += ", ";
     vector += s.s2.ToDecimal();
     vector += ")";
+    const std::string apart = Real(static_cast<double>(spacing));
+    if (lines.count > WideInteger::FromU128(kMaxDrawnLines))
+        return Format(_("Left: the pairs lie on lines of s = %s, %s of the panel apart: about %s of them cross it, too "
+                        "many to draw."),
+                      vector.c_str(), apart.c_str(), lines.count.ToDecimal().c_str());
     if (lines.segments.empty())
         return Format(_("Left: the lines of s = %s are %s of the panel apart, and none crosses it."), vector.c_str(),
-                      Real(static_cast<double>(spacing)).c_str());
-    if (lines.count <= WideInteger::FromU128(kMaxDrawnLines))
-        return Format(ngettext("Left: the pairs lie on the %zu drawn line of s = %s, %s of the panel apart.",
-                               "Left: the pairs lie on the %zu drawn lines of s = %s, %s of the panel apart.",
+                      apart.c_str());
+    if (pairs == 0)
+        return Format(ngettext("Left: no pair in the window; %zu line of s = %s crosses it, drawn; the lines are %s "
+                               "of the panel apart.",
+                               "Left: no pair in the window; %zu lines of s = %s cross it, drawn, %s of the panel apart.",
                                lines.segments.size()),
-                      lines.segments.size(), vector.c_str(), Real(static_cast<double>(spacing)).c_str());
-    return Format(_("Left: the pairs lie on lines of s = %s, %s of the panel apart: about %s of them cross it, too "
-                    "many to draw."),
-                  vector.c_str(), Real(static_cast<double>(spacing)).c_str(), lines.count.ToDecimal().c_str());
+                      lines.segments.size(), vector.c_str(), apart.c_str());
+    return Format(ngettext("Left: the pairs lie on the %zu drawn line of s = %s, %s of the panel apart.",
+                           "Left: the pairs lie on the %zu drawn lines of s = %s, %s of the panel apart.",
+                           lines.segments.size()),
+                  lines.segments.size(), vector.c_str(), apart.c_str());
 }
 
-std::vector<std::string> LatticeCaption(const lcg::LatticeSection& section, const lcg::Generator& g) {
+// How many interleaved families of the lines (planes) of the dual vector
+// h hold the points: M / g, where g is the greatest divisor of M that
+// leaves h·p the same modulo g for every point p shown. One unless the
+// lattice modulus is below M and the points fall in several of its
+// translates (M' = M/4 and states in two classes mod 4).
+struct Families {
+    Natural pairs = Natural(1);
+    Natural triples = Natural(1);
+};
+
+// The sentence on nu_t (t = 2: lines, t = 3: planes), true of the points shown.
+std::string NuSentence(const lcg::DimensionResult& d, const lcg::LatticeSection& section, const lcg::Generator& g,
+                       const Natural& families) {
+    const bool pairs = d.t == 2;
+    if (families == Natural(1)) {
+        if (!pairs)
+            return Format(_("ν₃ = %s (ν₃² = %s): the triples lie on planes 1/ν₃ = %s apart"), Real(d.nu).c_str(),
+                          d.nu2.ToDecimal().c_str(), Real(d.distance).c_str());
+        std::string modulus;
+        if (!(section.modulus == g.m))
+            modulus = Format(_(" (on the lattice of modulus M' = %s)"), section.modulus.ToDecimal().c_str());
+        return Format(_("ν₂ = %s (ν₂² = %s): the pairs lie on lines 1/ν₂ = %s apart%s"), Real(d.nu).c_str(),
+                      d.nu2.ToDecimal().c_str(), Real(d.distance).c_str(), modulus.c_str());
+    }
+    const double apart = d.distance / static_cast<double>(families.Low());
+    if (pairs)
+        return Format(_("ν₂ = %s (ν₂² = %s): the lines of the lattice of modulus M' = %s are 1/ν₂ = %s apart; the "
+                        "pairs lie on %s interleaved families of them, lines %s apart"),
+                      Real(d.nu).c_str(), d.nu2.ToDecimal().c_str(), section.modulus.ToDecimal().c_str(),
+                      Real(d.distance).c_str(), families.ToDecimal().c_str(), Real(apart).c_str());
+    return Format(_("ν₃ = %s (ν₃² = %s): the planes of the lattice of modulus M' = %s are 1/ν₃ = %s apart; the "
+                    "triples lie on %s interleaved families of them, planes %s apart"),
+                  Real(d.nu).c_str(), d.nu2.ToDecimal().c_str(), section.modulus.ToDecimal().c_str(),
+                  Real(d.distance).c_str(), families.ToDecimal().c_str(), Real(apart).c_str());
+}
+
+std::vector<std::string> LatticeCaption(const lcg::LatticeSection& section, const lcg::Generator& g,
+                                        const Families& families) {
     std::vector<std::string> lines;
     const lcg::DimensionResult& two = section.dimensions[0];
     const lcg::DimensionResult& three = section.dimensions[1];
-    std::string modulus;
-    if (!(section.modulus == g.m))
-        modulus = Format(_(" (on the lattice of modulus M' = %s)"), section.modulus.ToDecimal().c_str());
-    lines.push_back(Format(_("ν₂ = %s (ν₂² = %s): the pairs lie on lines 1/ν₂ = %s apart%s"), Real(two.nu).c_str(),
-                           two.nu2.ToDecimal().c_str(), Real(two.distance).c_str(), modulus.c_str()));
-    lines.push_back(Format(_("ν₃ = %s (ν₃² = %s): the triples lie on planes 1/ν₃ = %s apart"), Real(three.nu).c_str(),
-                           three.nu2.ToDecimal().c_str(), Real(three.distance).c_str()));
+    lines.push_back(NuSentence(two, section, g, families.pairs));
+    lines.push_back(NuSentence(three, section, g, families.triples));
     if (three.planes && three.planes->vector == three.vector)
         lines.push_back(Format(_("Fewest planes in 3-D: %s, those of the shortest dual vector h = %s."),
                                three.planes->count.ToDecimal().c_str(), VectorText(three.vector).c_str()));
@@ -238,6 +278,39 @@ std::vector<std::string> LatticeCaption(const lcg::LatticeSection& section, cons
                                three.planes->count.ToDecimal().c_str(), VectorText(three.planes->vector).c_str(),
                                VectorText(three.vector).c_str()));
     return lines;
+}
+
+// M / g for the run's t-tuples from values[0..count+t-2] and the vector h.
+Natural RunFamilies(const lcg::LatticeVector& h, const std::vector<u128>& values, std::size_t count, const Natural& m) {
+    const WideInteger mw = WideInteger::FromNatural(m);
+    const auto residue = [&](std::size_t n) {
+        WideInteger value;
+        for (std::size_t i = 0; i < h.size(); ++i)
+            value = value + WideInteger::FromSigned(h[i]) * WideInteger::FromU128(values[n + i]);
+        return value - lcg::FloorDivide(value, mw) * mw;
+    };
+    const WideInteger first = residue(0);
+    Natural modulus = m;
+    for (std::size_t n = 1; n < count; ++n) {
+        const WideInteger step = residue(n) - first;
+        if (!step.IsZero()) modulus = lcg::Gcd(modulus, step.Magnitude());
+    }
+    return m / modulus;
+}
+
+// M / g over the whole graph of f: h·p(x) - h·p(0) = x·(h·v) (mod M) with
+// v = (1, B, B^2, ...), so g = gcd(M, h·v mod M).
+Natural GraphFamilies(const lcg::LatticeVector& h, const lcg::Generator& g) {
+    const Natural b = g.b % g.m;
+    Natural up, down, power = Natural(1) % g.m;
+    for (const lcg::SignedInteger& e : h) {
+        (e.negative ? down : up) += (e.magnitude % g.m) * power % g.m;
+        power = power * b % g.m;
+    }
+    up = up % g.m;
+    down = down % g.m;
+    const Natural dot = up >= down ? up - down : up + g.m - down;
+    return dot.IsZero() ? Natural(1) : g.m / lcg::Gcd(g.m, dot);
 }
 
 // The right panel of a window: the figures of t = 3 in words.
@@ -312,8 +385,10 @@ std::string RunPicture(const Options& options, const lcg::AnalysisRequest& reque
                         "M = %s, X0 = %s: %zu pairs and as many triples from x(0) = X0 mod M", count),
                WithPowerOfTwo(g.m).c_str(), request.x0 ? request.x0->ToDecimal().c_str() : _("1 (none given)"), count),
     };
-    for (std::string& line : LatticeCaption(section, g)) caption.push_back(std::move(line));
-    caption.push_back(LinesSentence(s, lines, spacing));
+    const Families families{RunFamilies(two.vector, values, count, g.m),
+                            RunFamilies(section.dimensions[1].vector, values, count, g.m)};
+    for (std::string& line : LatticeCaption(section, g, families)) caption.push_back(std::move(line));
+    caption.push_back(LinesSentence(s, lines, spacing, count));
     return SvgPicture(left, right, caption);
 }
 
@@ -353,8 +428,10 @@ std::string WindowPicture(const lcg::AnalysisRequest& request, const Window& win
                         "%zu pairs (x, f(x)) with X <= x < X + W and Y <= f(x) < Y + W", pairs.points.size()),
                pairs.points.size()),
     };
-    for (std::string& line : LatticeCaption(section, g)) caption.push_back(std::move(line));
-    caption.push_back(LinesSentence(s, lines, spacing));
+    const Families families{GraphFamilies(section.dimensions[0].vector, g),
+                            GraphFamilies(section.dimensions[1].vector, g)};
+    for (std::string& line : LatticeCaption(section, g, families)) caption.push_back(std::move(line));
+    caption.push_back(LinesSentence(s, lines, spacing, pairs.points.size()));
     return SvgPicture(left, right, caption);
 }
 

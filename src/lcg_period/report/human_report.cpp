@@ -124,12 +124,16 @@ void AddCycles(Rows& rows, const lcg::CycleStructure& s) {
     rows.Add(_("Longest cycle"), WithPowerOfTwo(s.longestCycle));
 }
 
-void AddQuality(Rows& rows, const QualityFacts& q) {
+void AddQuality(Rows& rows, const QualityFacts& q, const Natural& m) {  // m: the generator's M
     rows.Add(_("Potency"), q.potency ? std::to_string(*q.potency) : std::string(_("not defined")));
     rows.Add(_("Serial correlation"), q.serialCorrelation ? RealText(q.serialCorrelation->value)
                                                           : std::string(_("not given for this generator")));
     const lcg::LatticeSection& l = q.lattice;
     rows.Add(_("Lattice modulus M'"), WithPowerOfTwo(l.modulus));
+    // M' = M/4: the odd states lie on two translates of the lattice of M',
+    // and the planes are counted on the families of M/2 that hold both.
+    if (!(l.modulus == m))
+        rows.Add(_("Planes counted on"), _("M/2: one family for both translates"));
     rows.Add(_("Normalisation"), l.rogers ? std::string(_("Hermite's constant to t = 8, Rogers' bound above"))
                                           : std::string(_("Hermite's constant")));
     rows.Add(_("Least figure"), Format(_("%s (t = %u)"), RealText(l.minFigure).c_str(), l.worstDimension));
@@ -146,7 +150,7 @@ std::string HumanReport(const lcg::AnalysisRequest& request, const lcg::Analysis
     AddVerdict(rows, request, analysis);
     if (analysis.run) AddRun(rows, *analysis.run);
     if (analysis.cycles) AddCycles(rows, *analysis.cycles);
-    if (quality) AddQuality(rows, *quality);
+    if (quality) AddQuality(rows, *quality, request.generator.m);
     // The values are aligned with the rest but written straight out: there
     // may be a million of them.
     const std::size_t values = analysis.values.size();

@@ -274,8 +274,9 @@ const BadCase kBad[] = {
     {"window_list_with_lattice", {"--lattice", "--window", "0", "0", "4", "5", "3", "16"}, "option \"--lattice\" does not apply to --window without --plot"},
     {"window_with_batch", {"--batch", "--window", "0", "0", "4"}, "option \"--window\" does not apply to --batch"},
     {"too_many_pairs", {"--window", "0", "0", "2^32", "69069", "1", "2^32"}, "more than 1000000 pairs (about 4.29e+09)"},
+    // 3·x < 2^40 for x from 12345 to (2^40 - 1)/3: counted exactly.
     {"too_many_on_few_lines", {"--window", "12345", "0", "2^40", "3", "0", "2^128"},
-     "the window holds more than 1000000 pairs; choose a smaller width W"},
+     "the window holds 366503863581 pairs, more than 1000000; choose a smaller width W"},
     {"too_many_to_draw", {"--plot", "@", "--window", "0", "0", "2^32", "69069", "1", "2^32"}, "more than 1000000 pairs"},
     {"bad_modulus", {"--plot", "@", "5", "3", "0"}, "M \"0\": M must be at least 1"},
 };
