@@ -7,7 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/install-deps.sh
-install_deps build package
+install_deps build package python
 
 build=${1:-build-package}
 rm -f "$build"/*.deb

@@ -5,9 +5,9 @@
 // thread waits with the GIL released and wakes a few times a second to
 // report progress and to take signals (Ctrl-C).
 //
-// The candidates go to the threads in blocks; each thread keeps the best N
-// of its own blocks, discarding below its own N-th score or the best N's
-// so far, whichever is higher. Both are at most the final N-th score, so
+// The candidates go to the threads in blocks; the best N of a block is
+// merged into the best N so far, and a candidate is discarded below the
+// block's own N-th score or the best N's, whichever is higher. Both are at most the final N-th score, so
 // no candidate of the final ranking is ever discarded: the ranking is the
 // same whatever the threads.
 #include "search_binding.h"
@@ -64,7 +64,6 @@ void Work(const lcgperiod::SearchParameters& p, u128 count, lcgperiod::SearchSco
     std::vector<double> figures(p.dimensions - 1);
     const int scoreCode = p.score == lcg::SearchScore::kHarmonic ? 1 : 0;
     const unsigned latticeExponent = lcgperiod::LatticeExponent(p);
-    lcg::Ranking local(p.top);
     for (;;) {
         u128 block = 0;
         {
@@ -72,6 +71,7 @@ void Work(const lcgperiod::SearchParameters& p, u128 count, lcgperiod::SearchSco
             if (s.stop || s.nextBlock == s.blockCount) break;
             block = s.nextBlock++;
         }
+        lcg::Ranking local(p.top);  // this block's best
         const u128 from = block * kBlock, to = std::min<u128>(from + kBlock, count);
         for (u128 j = from; j < to && !s.stop; ++j) {
             const Natural b = lcg::CandidateMultiplier(p.bits, p.all ? j : shuffle(j));
