@@ -9,14 +9,10 @@ import lcgperiod
 from generators import GENERATORS, MINIMAL_STANDARD, PCG64_LCG, RANDU, WIDE_LCG, label
 
 
-def fields(result):
-    return {name: getattr(result, name) for name in result.__dataclass_fields__}
-
-
 def plain(value):
     """Results as JSON-like values: dataclasses as dicts, tuples as lists."""
-    if hasattr(value, "__dataclass_fields__"):
-        return {k: plain(v) for k, v in fields(value).items()}
+    if hasattr(value, "_asdict"):
+        return {k: plain(v) for k, v in value._asdict().items()}
     if isinstance(value, tuple):
         return [plain(v) for v in value]
     return value

@@ -25,11 +25,10 @@ run in parallel.
 
 from __future__ import annotations
 
-import dataclasses as _dataclasses
-import fractions as _fractions
-from typing import Callable, Optional, Tuple
-
 from . import _lcgperiod
+
+if False:  # for readers and type checkers only: importing typing costs a start
+    from typing import Callable, Optional, Tuple
 
 __all__ = [
     "analyse", "lattice", "window", "plot", "search",
@@ -37,35 +36,84 @@ __all__ = [
     "SerialCorrelation", "SearchEntry", "Picture",
 ]
 
-_frozen = _dataclasses.dataclass(frozen=True, slots=True)
+
+class _Record:
+    """A frozen record: fields named by __slots__, compared, hashed and
+    printed by value, like a frozen dataclass (without the import of
+    dataclasses, which costs a notebook's import more than everything
+    else). _asdict() gives the fields as a dict."""
+
+    __slots__ = ()
+
+    def __init__(self, *values, **named):
+        fields = type(self).__slots__
+        if len(values) > len(fields):
+            raise TypeError(f"{type(self).__name__} takes {len(fields)} fields")
+        given = dict(zip(fields, values))
+        for name, value in named.items():
+            if name not in fields or name in given:
+                raise TypeError(f"{type(self).__name__}: unexpected or repeated field {name!r}")
+            given[name] = value
+        if len(given) != len(fields):
+            missing = [name for name in fields if name not in given]
+            raise TypeError(f"{type(self).__name__}: missing fields {missing}")
+        for name in fields:
+            object.__setattr__(self, name, given[name])
+
+    def __setattr__(self, name, value):
+        raise AttributeError(f"cannot assign to field {name!r}: {type(self).__name__} is frozen")
+
+    def __delattr__(self, name):
+        raise AttributeError(f"cannot delete field {name!r}: {type(self).__name__} is frozen")
+
+    def _values(self):
+        return tuple(getattr(self, name) for name in type(self).__slots__)
+
+    def _asdict(self):
+        """The fields as a dict, in order."""
+        return {name: getattr(self, name) for name in type(self).__slots__}
+
+    def __repr__(self):
+        fields = ", ".join(f"{name}={getattr(self, name)!r}" for name in type(self).__slots__)
+        return f"{type(self).__name__}({fields})"
+
+    def __eq__(self, other):
+        if type(other) is not type(self):
+            return NotImplemented
+        return self._values() == other._values()
+
+    def __hash__(self):
+        return hash((type(self).__name__, self._values()))
+
+    def __reduce__(self):
+        return (type(self), self._values())
 
 
-@_frozen
-class Factor:
+class Factor(_Record):
     """A prime power p^e of M."""
+    __slots__ = __match_args__ = ("p", "e")
     p: int
     e: int
 
 
-@_frozen
-class Condition:
+class Condition(_Record):
     """A full-period condition: name is gcd_c_m, primes_of_m_divide_b_minus_1
     or four_divides_b_minus_1; witness, when it is not met: gcd(C, M), the
     least prime of M not dividing B - 1, or (B - 1) mod 4."""
+    __slots__ = __match_args__ = ("name", "met", "witness")
     name: str
     met: bool
     witness: Optional[int]
 
 
-@_frozen
-class Cycle:
+class Cycle(_Record):
     """count cycles of this length."""
+    __slots__ = __match_args__ = ("length", "count")
     length: int
     count: int
 
 
-@_frozen
-class Analysis:
+class Analysis(_Record):
     """The analysis of one generator, as `lcg-period --json`.
 
     b, c are taken mod M. tail, period and steps are set with x0 (None
@@ -75,6 +123,9 @@ class Analysis:
     carmichael and reaches_carmichael are set for C = 0 mod M; values
     with values=N.
     """
+    __slots__ = __match_args__ = (
+        "b", "c", "m", "x0", "factors", "full_period", "conditions", "carmichael", "reaches_carmichael",
+        "tail", "period", "steps", "cycles", "distinct_cycle_lengths", "cycle_count", "longest_cycle", "values")
     b: int
     c: int
     m: int
@@ -94,25 +145,27 @@ class Analysis:
     values: Optional[Tuple[int, ...]]
 
 
-@_frozen
-class SerialCorrelation:
+class SerialCorrelation(_Record):
     """The serial correlation over one whole period, exactly:
     numerator/denominator (reduced), and value as a float."""
+    __slots__ = __match_args__ = ("numerator", "denominator", "value")
     numerator: int
     denominator: int
     value: float
 
     @property
-    def fraction(self) -> _fractions.Fraction:
+    def fraction(self):
         """The exact value as a fractions.Fraction."""
-        return _fractions.Fraction(self.numerator, self.denominator)
+        import fractions
+        return fractions.Fraction(self.numerator, self.denominator)
 
 
-@_frozen
-class Dimension:
+class Dimension(_Record):
     """The spectral test in dimension t: nu2 = nu^2 exact, vector a shortest
     dual vector, distance = 1/nu between the hyperplanes, figure f_t, mu
     Knuth's mu_t; planes (fewest hyperplanes) and planes_vector for t <= 8."""
+    __slots__ = __match_args__ = ("t", "nu2", "nu", "distance", "figure", "mu", "vector", "planes",
+                                  "planes_vector")
     t: int
     nu2: int
     nu: float
@@ -124,13 +177,14 @@ class Dimension:
     planes_vector: Optional[Tuple[int, ...]]
 
 
-@_frozen
-class Lattice:
+class Lattice(_Record):
     """What `lcg-period --lattice --json` adds to a case: potency (None when
     not defined), serial_correlation (None when not given), and the lattice
     section flattened: modulus (M'), dimensions (t = 2..T), min_figure,
     worst_dimension, harmonic_figure and normalisation ("hermite", or
     "hermite_rogers" above t = 8)."""
+    __slots__ = __match_args__ = ("b", "c", "m", "potency", "serial_correlation", "modulus", "dimensions",
+                                  "min_figure", "worst_dimension", "harmonic_figure", "normalisation")
     b: int
     c: int
     m: int
@@ -144,10 +198,10 @@ class Lattice:
     normalisation: str
 
 
-@_frozen
-class SearchEntry:
+class SearchEntry(_Record):
     """A multiplier of a search's ranking: its rank (1 is the best), b, its
     score and its figures f_2..f_T."""
+    __slots__ = __match_args__ = ("rank", "b", "score", "figures")
     rank: int
     b: int
     score: float
