@@ -87,7 +87,7 @@ py::object WindowPairs(py::handle b, py::handle c, py::handle m, py::handle x, p
     const Window window = ReadWindow(x, y, width, request.m);
     const std::optional<Natural> most = Number(limit);
     if (!most || most->IsZero() || *most > Natural(std::uint64_t{1} << 40))
-        throw py::value_error("limit must be from 1 to 2^40");
+        throw py::value_error(Format(_("limit takes a count from 1 to 2^40, not %s"), Quote(DecimalOf(limit)).c_str()));
     lcg::WindowRequest full = request;
     full.x = window.x;
     full.y = window.y;
@@ -162,7 +162,7 @@ py::str Plot(py::handle b, py::handle c, py::handle m, py::handle x0, py::handle
     }
     if (!window.is_none()) {
         const py::tuple xyw = py::tuple(py::reinterpret_borrow<py::object>(window));
-        if (xyw.size() != 3) throw py::value_error("window is (x, y, width)");
+        if (xyw.size() != 3) throw py::value_error(_("the window is (x, y, width), three numbers"));
         const Window w = ReadWindow(xyw[0], xyw[1], xyw[2], g.m);
         options.window = std::vector<std::string>{w.x.ToDecimal(), w.y.ToDecimal(), w.width.ToDecimal()};
     }
