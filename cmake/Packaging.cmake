@@ -40,14 +40,16 @@ if("python" IN_LIST install_components)
   set(CPACK_COMPONENTS_GROUPING IGNORE)
   set(CPACK_DEBIAN_UNSPECIFIED_PACKAGE_NAME tavelmirdon)
   set(CPACK_DEBIAN_UNSPECIFIED_FILE_NAME DEB-DEFAULT)
-  set(CPACK_COMPONENT_UNSPECIFIED_DESCRIPTION
-    "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}\n${CPACK_PACKAGE_DESCRIPTION}")
+  # Each package's synopsis is the first line of its own description: the
+  # summary CPack would put before every component's is left unset.
+  set(CPACK_DEBIAN_UNSPECIFIED_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}\n${CPACK_PACKAGE_DESCRIPTION}")
+  unset(CPACK_PACKAGE_DESCRIPTION_SUMMARY)
   set(CPACK_DEBIAN_PYTHON_PACKAGE_NAME python3-lcgperiod)
   set(CPACK_DEBIAN_PYTHON_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
   set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS "tavelmirdon (= ${CPACK_PACKAGE_VERSION}), ${LCGPERIOD_PYTHON_DEPENDS}")
   set(CPACK_DEBIAN_PYTHON_PACKAGE_RECOMMENDS python3-numpy)
-  set(CPACK_COMPONENT_PYTHON_DESCRIPTION
+  set(CPACK_DEBIAN_PYTHON_DESCRIPTION
     "exact analysis of linear congruential generators for Python 3
 lcgperiod is lcg-period's analysis as a Python module: the full-period
 verdict, tail, period and cycles, the spectral test and serial
