@@ -103,3 +103,7 @@ print("|---|---:|")
 for module in ("lcgperiod", "fpylll", "cypari2", "numpy"):
     t = import_time(module)
     print(f"| import {module} | {'not installed' if t is None else f'{t * 1e3:.1f} ms'} |")
+# The yardstick: the plain command, a whole process, started from Python.
+command = [program, "5", "3", "16"]
+print(f"| lcg-period 5 3 16, the whole process | "
+      f"{statistics.median(timed(lambda: subprocess.run(command, capture_output=True)) for _ in range(runs * 4)) * 1e3:.1f} ms |")
