@@ -99,7 +99,7 @@ def test_ctrl_c_stops_a_search_within_a_second():
     calls = []
     with pytest.raises(KeyboardInterrupt):
         # Years of work: only the interrupt ends it.
-        lcgperiod.search("lcg", 2**128, multiplier_bits=128, dimensions=16, threads=2,
+        lcgperiod.search("lcg", 2**128, multiplier_bits=128, dimensions=8, threads=2,
                          progress=lambda *a: calls.append(a))
     stopped = time.monotonic()
     killer.join()
