@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds tavelmirdon and runs every test: the unit and end-to-end suites in a
-# normal build and again under AddressSanitizer and UndefinedBehaviorSanitizer,
+# normal build (with the Python module's pytest, also a stage of its own)
+# and again under AddressSanitizer and UndefinedBehaviorSanitizer,
 # the end-to-end suite once more with the program under valgrind memcheck,
 # the Debian package and its manual pages (tools/package.sh), then each fuzz
 # target for a fixed number of runs from a fixed seed, and the search as a
@@ -8,7 +9,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 source tools/install-deps.sh
-install_deps build test package slurm
+install_deps build test python package slurm
 
 jobs=$(nproc)
 run_suite() {  # build directory, extra CMake arguments...
@@ -20,6 +21,8 @@ run_suite() {  # build directory, extra CMake arguments...
 
 echo "== normal build"
 run_suite build
+echo "== Python module lcgperiod (pytest; fails when it was not built or a test did not run)"
+tests/python/run_pytest.sh build
 echo "== sanitizer build (ASan + UBSan)"
 run_suite build-sanitize -DTAVELMIRDON_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 echo "== end-to-end suite, program under valgrind memcheck"

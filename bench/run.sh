@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/install-deps.sh
-install_deps build bench
+install_deps build bench python
 
 build=build-bench
 jobs=$(nproc)
@@ -56,5 +56,12 @@ echo
 echo "lcg-period --window and --plot as packaged:"
 echo
 "$build/tools/lcg_picture_bench" "$shipped/stage/usr/bin/lcg-period"
+if compgen -G "$shipped/stage/usr/lib/python3/dist-packages/lcgperiod/_lcgperiod*.so" >/dev/null; then
+    echo
+    echo "lcgperiod for Python as packaged, against lcg-period --batch of the same cases:"
+    echo
+    /usr/bin/python3 bench/python/lcgperiod_bench.py "$shipped/stage/usr/bin/lcg-period" \
+        "$shipped/stage/usr/lib/python3/dist-packages"
+fi
 echo
 echo "Load average after: $(cut -d' ' -f1-3 /proc/loadavg)"

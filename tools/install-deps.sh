@@ -1,12 +1,16 @@
 # Installs the Debian packages a task needs, only when some are missing.
-# Sourced by run.sh, test.sh and tools: install_deps build [test] [bench] [package] [slurm]
+# Sourced by run.sh, test.sh and tools: install_deps build [test] [bench] [package] [python] [slurm]
 install_deps() {
     local wanted=(cmake g++ make pkg-config libpari-dev libfplll-dev libgmp-dev gettext)
     for need in "$@"; do
         case $need in
             test) wanted+=(libgtest-dev libvterm-dev clang libclang-rt-dev valgrind locales man-db groff-base librsvg2-bin libxml2-utils zlib1g-dev) ;;
-            bench) wanted+=(valgrind strace pari-gp libflint-dev dpkg-dev) ;;
+            # python3-fpylll and python3-cypari2: the import of lcgperiod is
+            # measured against theirs.
+            bench) wanted+=(valgrind strace pari-gp libflint-dev dpkg-dev python3-fpylll python3-cypari2) ;;
             package) wanted+=(dpkg-dev lintian man-db gzip) ;;
+            # The Python module lcgperiod: its build, numpy for window(), its tests.
+            python) wanted+=(python3-dev pybind11-dev python3-numpy python3-pytest) ;;
             # A one-node Slurm for the end-to-end test of tools/slurm-search.sh.
             slurm) wanted+=(slurmctld slurmd slurm-client munge) ;;
         esac

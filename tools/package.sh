@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# Builds the Debian package with Debian's hardening flags and checks it:
+# Builds the Debian packages with Debian's hardening flags and checks them:
+# tavelmirdon, and python3-lcgperiod when the Python module is built.
 # lintian finds no error, and, unless a tavelmirdon package is installed
-# already, the package installs with dpkg, both programs work from /, and
-# removing it leaves nothing behind. Needs root (or sudo) for the install.
+# already, the packages install with dpkg, both programs work from /, the
+# system's python3 imports lcgperiod from /, and removing them leaves
+# nothing behind. Needs root (or sudo) for the install.
 #   tools/package.sh [BUILD_DIR]     (default build-package)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/install-deps.sh
-install_deps build package
+install_deps build package python
 
 build=${1:-build-package}
 rm -f "$build"/*.deb
@@ -22,14 +24,17 @@ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DTAVELMIR
     -DCMAKE_MODULE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" >/dev/null
 cmake --build "$build" -j "$(nproc)"
 (cd "$build" && cpack >/dev/null)
-deb=$(ls "$build"/*.deb)
-echo "== $deb"
-dpkg-deb --field "$deb" Package Version Depends Maintainer
-dpkg-deb --contents "$deb" | awk '{print $6}'
+deb=$(ls "$build"/tavelmirdon_*.deb)
+pydeb=$(ls "$build"/python3-lcgperiod_*.deb 2>/dev/null || true)
+for package in $deb $pydeb; do
+    echo "== $package"
+    dpkg-deb --field "$package" Package Version Depends Recommends Maintainer
+    dpkg-deb --contents "$package" | awk '{print $6}'
+done
 
 echo "== lintian"
 # Errors fail the check; warnings are shown (each is answered in the README).
-lintian --fail-on error --display-info --allow-root "$deb"
+lintian --fail-on error --display-info --allow-root $deb $pydeb
 
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo=sudo
@@ -43,9 +48,10 @@ if [ -n "$sudo" ] && ! sudo -n true 2>/dev/null; then
 fi
 
 echo "== install, use, remove"
-files=$(dpkg-deb --contents "$deb" | awk '$1 !~ /^d/ {sub(/^\./, "", $6); print $6}')
-$sudo dpkg -i "$deb" >/dev/null
-trap '$sudo dpkg -r tavelmirdon >/dev/null 2>&1 || true' EXIT
+files=$(for package in $deb $pydeb; do dpkg-deb --contents "$package"; done |
+        awk '$1 !~ /^d/ {sub(/^\./, "", $6); print $6}')
+$sudo dpkg -i $deb $pydeb >/dev/null
+trap '$sudo dpkg -r python3-lcgperiod tavelmirdon >/dev/null 2>&1 || true' EXIT
 check() {  # what, command...
     local what=$1; shift
     if ! "$@"; then echo "FAILED: $what"; exit 1; fi
@@ -63,7 +69,17 @@ if command -v lcg-period >/dev/null; then
     check "lcg-period's PARI module from /" grep -q '"period":"127"' <<<"$wide"
     check "lcg-period man page" test -n "$(MANWIDTH=80 man -P cat lcg-period 2>/dev/null)"
 fi
-$sudo dpkg -r tavelmirdon >/dev/null
+if [ -n "$pydeb" ]; then
+    # The system's python3, from /, with no help from the environment; the
+    # factoring above 2^64 and the lattice come from the installed modules.
+    py=$(cd / && env -u PYTHONPATH /usr/bin/python3 -c '
+import lcgperiod
+print(lcgperiod.analyse(2, 0, 2**127 - 1, 5).period, lcgperiod.lattice(65539, 2**31).potency)')
+    check "python3 imports lcgperiod from /" test "$py" = "127 31"
+    check "lcgperiod byte-compiled on installation" \
+        test -n "$(find /usr/lib/python3/dist-packages/lcgperiod -name '*.pyc' -print -quit)"
+fi
+$sudo dpkg -r ${pydeb:+python3-lcgperiod} tavelmirdon >/dev/null
 trap - EXIT
 left=""
 for f in $files; do [ -e "$f" ] && left+=" $f"; done

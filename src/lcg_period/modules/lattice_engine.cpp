@@ -126,6 +126,10 @@ lcg::LatticeSection ExamineLatticeInModule(const lcg::Generator& g, unsigned dim
     return ThroughFplll(g, dimensions);
 }
 
+lcg::LatticeSection ExamineLatticeThroughFplll(const lcg::Generator& g, unsigned dimensions) {
+    return ThroughFplll(g, dimensions);
+}
+
 std::optional<lcg::SerialCorrelation> SerialCorrelationInModule(const lcg::Generator& g, lcg::PeriodValues values) {
     // Either module has the sums: the one the run has loaded already, the
     // cheaper one to load otherwise.

@@ -24,6 +24,11 @@ public:
 // 2 <= dimensions <= 32. Throws LatticeUnavailable.
 lcg::LatticeSection ExamineLatticeInModule(const lcg::Generator& g, unsigned dimensions);
 
+// The same through fplll's module alone, whatever the run has done so far:
+// safe from any number of threads at once, where PARI is bound to the
+// thread that started it (the Python module's calls come from any thread).
+lcg::LatticeSection ExamineLatticeThroughFplll(const lcg::Generator& g, unsigned dimensions);
+
 // lcg::SerialCorrelationOver in a module (its sums need GMP, which the
 // program does not link). Safe from any thread. Throws LatticeUnavailable.
 std::optional<lcg::SerialCorrelation> SerialCorrelationInModule(const lcg::Generator& g, lcg::PeriodValues values);

@@ -1,0 +1,247 @@
+// The analysis and the lattice section: the numbers checked as the command
+// line checks them, the work done without the GIL (on PARI's thread when
+// it may factor above 2^64), the answer built as the classes of
+// __init__.py with the command line's JSON keys as their fields.
+#include "analysis_binding.h"
+
+#include <optional>
+#include <string>
+
+#include "lcg/factoring/factorisation.h"
+#include "lcg/lattice/lattice_section.h"
+#include "lcg/lattice/serial_correlation.h"
+#include "lcg/period/analysis.h"
+#include "lcg/period/potency.h"
+#include "lcg/period/verdict.h"
+#include "lcg_period/input/command_line.h"
+#include "lcg_period/input/input_errors.h"
+#include "lcg_period/modules/lattice_engine.h"
+#include "pari_thread.h"
+#include "python_numbers.h"
+#include "result_classes.h"
+
+namespace py = pybind11;
+using lcg::Natural;
+using lcgperiod::Field;
+
+namespace lcgpython {
+namespace {
+
+struct Names {
+    PyObject *b = FieldName("b"), *c = FieldName("c"), *m = FieldName("m"), *x0 = FieldName("x0"),
+             *p = FieldName("p"), *e = FieldName("e"), *factors = FieldName("factors"),
+             *fullPeriod = FieldName("full_period"), *conditions = FieldName("conditions"), *name = FieldName("name"),
+             *met = FieldName("met"), *witness = FieldName("witness"), *carmichael = FieldName("carmichael"),
+             *reachesCarmichael = FieldName("reaches_carmichael"), *tail = FieldName("tail"),
+             *period = FieldName("period"), *steps = FieldName("steps"), *cycles = FieldName("cycles"),
+             *length = FieldName("length"), *count = FieldName("count"),
+             *distinct = FieldName("distinct_cycle_lengths"), *cycleCount = FieldName("cycle_count"),
+             *longest = FieldName("longest_cycle"), *values = FieldName("values"), *potency = FieldName("potency"),
+             *serialCorrelation = FieldName("serial_correlation"), *numerator = FieldName("numerator"),
+             *denominator = FieldName("denominator"), *value = FieldName("value"), *modulus = FieldName("modulus"),
+             *dimensions = FieldName("dimensions"), *t = FieldName("t"), *nu2 = FieldName("nu2"), *nu = FieldName("nu"),
+             *distance = FieldName("distance"), *figure = FieldName("figure"), *mu = FieldName("mu"),
+             *vector = FieldName("vector"), *planes = FieldName("planes"), *planesVector = FieldName("planes_vector"),
+             *minFigure = FieldName("min_figure"), *worstDimension = FieldName("worst_dimension"),
+             *harmonicFigure = FieldName("harmonic_figure"), *normalisation = FieldName("normalisation");
+};
+
+const Names& N() {
+    static const Names* names = new Names;
+    return *names;
+}
+
+const char* ConditionName(lcg::ConditionName name) {
+    switch (name) {
+        case lcg::ConditionName::kGcdOfCAndM: return "gcd_c_m";
+        case lcg::ConditionName::kPrimesOfMDivideBMinus1: return "primes_of_m_divide_b_minus_1";
+        case lcg::ConditionName::kFourDividesBMinus1: return "four_divides_b_minus_1";
+    }
+    return "";
+}
+
+template <typename T>
+py::object Maybe(const std::optional<T>& value) {
+    return value ? py::object(IntOf(*value)) : py::object(py::none());
+}
+
+py::bool_ Bool(bool value) { return py::bool_(value); }
+
+py::tuple Factors(const lcg::ModulusFactors& factors) {
+    py::tuple list(factors.primes.size());
+    for (std::size_t i = 0; i < factors.primes.size(); ++i)
+        list[i] = MakeResult(ResultClass::kFactor, {{N().p, IntOf(factors.primes[i].prime)},
+                                                    {N().e, IntOf(Natural(factors.primes[i].exponent))}});
+    return list;
+}
+
+py::tuple Conditions(const lcg::Verdict& verdict) {
+    py::tuple list(verdict.conditions.size());
+    for (std::size_t i = 0; i < verdict.conditions.size(); ++i) {
+        const lcg::Condition& c = verdict.conditions[i];
+        list[i] = MakeResult(ResultClass::kCondition,
+                             {{N().name, py::str(ConditionName(c.name))}, {N().met, Bool(c.met)},
+                              {N().witness, c.met ? py::object(py::none()) : Maybe(c.witness)}});
+    }
+    return list;
+}
+
+py::object Cycles(const lcg::CycleStructure& s) {
+    if (s.listLeftOut) return py::none();
+    py::tuple list(s.cycles.size());
+    for (std::size_t i = 0; i < s.cycles.size(); ++i)
+        list[i] = MakeResult(ResultClass::kCycle,
+                             {{N().length, IntOf(s.cycles[i].length)}, {N().count, IntOf(s.cycles[i].count)}});
+    return list;
+}
+
+py::object AnalysisResult(const lcg::AnalysisRequest& request, const lcg::Analysis& a) {
+    const Names& n = N();
+    const lcg::Generator& g = request.generator;
+    const py::object none = py::none();
+    const bool multiplicative = a.verdict.multiplicative;
+    py::object values = none;
+    if (request.x0 && request.values != 0) {
+        py::tuple list(a.values.size());
+        for (std::size_t i = 0; i < a.values.size(); ++i) list[i] = IntOf(a.values[i]);
+        values = list;
+    }
+    return MakeResult(
+        ResultClass::kAnalysis,
+        {{n.b, IntOf(g.b)},
+         {n.c, IntOf(g.c)},
+         {n.m, IntOf(g.m)},
+         {n.x0, Maybe(request.x0)},
+         {n.factors, Factors(a.factors)},
+         {n.fullPeriod, Bool(a.verdict.fullPeriod)},
+         {n.conditions, Conditions(a.verdict)},
+         {n.carmichael, multiplicative ? py::object(IntOf(a.verdict.carmichael)) : none},
+         {n.reachesCarmichael, multiplicative ? py::object(Bool(a.verdict.reachesCarmichael)) : none},
+         {n.tail, a.run ? py::object(IntOf(a.run->tail)) : none},
+         {n.period, a.run ? py::object(IntOf(a.run->period)) : none},
+         {n.steps, a.run ? py::object(IntOf(a.run->steps)) : none},
+         {n.cycles, a.cycles ? Cycles(*a.cycles) : none},
+         {n.distinct, a.cycles ? py::object(IntOf(Natural(a.cycles->distinctLengths))) : none},
+         {n.cycleCount, a.cycles ? py::object(IntOf(a.cycles->cycleCount)) : none},
+         {n.longest, a.cycles ? py::object(IntOf(a.cycles->longestCycle)) : none},
+         {n.values, values}});
+}
+
+py::int_ IntFromDecimal(const std::string& text) {
+    PyObject* value = PyLong_FromString(text.c_str(), nullptr, 10);
+    if (value == nullptr) throw py::error_already_set();
+    return py::reinterpret_steal<py::int_>(value);
+}
+
+py::object DimensionResult(const lcg::DimensionResult& d) {
+    const Names& n = N();
+    const py::object none = py::none();
+    return MakeResult(ResultClass::kDimension,
+                      {{n.t, IntOf(Natural(d.t))},
+                       {n.nu2, IntOf(d.nu2)},
+                       {n.nu, py::float_(d.nu)},
+                       {n.distance, py::float_(d.distance)},
+                       {n.figure, py::float_(d.figure)},
+                       {n.mu, py::float_(d.mu)},
+                       {n.vector, TupleOf(d.vector)},
+                       {n.planes, d.planes ? py::object(IntOf(d.planes->count)) : none},
+                       {n.planesVector, d.planes ? py::object(TupleOf(d.planes->vector)) : none}});
+}
+
+struct LatticeFacts {
+    std::optional<unsigned> potency;
+    std::optional<lcg::SerialCorrelation> correlation;
+    lcg::LatticeSection section;
+};
+
+py::object LatticeResult(const lcg::Generator& g, const LatticeFacts& facts) {
+    const Names& n = N();
+    const py::object none = py::none();
+    py::object correlation = none;
+    if (facts.correlation)
+        correlation = MakeResult(ResultClass::kSerialCorrelation,
+                                 {{n.numerator, IntFromDecimal(facts.correlation->numerator)},
+                                  {n.denominator, IntFromDecimal(facts.correlation->denominator)},
+                                  {n.value, py::float_(facts.correlation->value)}});
+    const lcg::LatticeSection& l = facts.section;
+    py::tuple dimensions(l.dimensions.size());
+    for (std::size_t i = 0; i < l.dimensions.size(); ++i) dimensions[i] = DimensionResult(l.dimensions[i]);
+    return MakeResult(ResultClass::kLattice,
+                      {{n.b, IntOf(g.b)},
+                       {n.c, IntOf(g.c)},
+                       {n.m, IntOf(g.m)},
+                       {n.potency, facts.potency ? py::object(IntOf(Natural(*facts.potency))) : none},
+                       {n.serialCorrelation, correlation},
+                       {n.modulus, IntOf(l.modulus)},
+                       {n.dimensions, dimensions},
+                       {n.minFigure, py::float_(l.minFigure)},
+                       {n.worstDimension, IntOf(Natural(l.worstDimension))},
+                       {n.harmonicFigure, py::float_(l.harmonicFigure)},
+                       {n.normalisation, py::str(l.rogers ? "hermite_rogers" : "hermite")}});
+}
+
+py::object Analyse(py::handle b, py::handle c, py::handle m, py::handle x0, bool cycles, py::handle values) {
+    lcg::AnalysisRequest request{{CaseField(b, Field::kB), CaseField(c, Field::kC), CaseField(m, Field::kM)},
+                                 std::nullopt, cycles, 0};
+    if (!x0.is_none()) request.x0 = CaseField(x0, Field::kX0);
+    const std::optional<Natural> count = Number(values);
+    if (!count || *count > Natural(lcgperiod::kMaxValues))
+        throw py::value_error(lcgperiod::DescribeUsageError({lcgperiod::UsageFault::kBadValueCount, DecimalOf(values)}));
+    if (!count->IsZero()) {
+        if (!request.x0) throw py::value_error(lcgperiod::DescribeUsageError({lcgperiod::UsageFault::kValuesWithoutX0, {}}));
+        request.values = static_cast<std::size_t>(count->Low());
+    }
+    std::optional<lcg::Analysis> analysis;
+    {
+        py::gil_scoped_release released;
+        if (NeedsWideFactoring(request.generator.m))
+            analysis = OnPariThread([&] { return lcg::Analyse(request); });
+        else
+            analysis = lcg::Analyse(request);
+    }
+    return AnalysisResult(request, *analysis);
+}
+
+unsigned Dimensions(py::handle dimensions) {
+    const std::optional<Natural> t = Number(dimensions);
+    if (!t || *t < Natural(lcgperiod::kMinDimensions) || *t > Natural(lcgperiod::kMaxDimensions))
+        throw py::value_error(
+            lcgperiod::DescribeUsageError({lcgperiod::UsageFault::kBadDimensions, DecimalOf(dimensions)}));
+    return static_cast<unsigned>(t->Low());
+}
+
+py::object Lattice(py::handle b, py::handle m, py::handle c, py::handle dimensions) {
+    const lcg::Generator g{CaseField(b, Field::kB), CaseField(c, Field::kC), CaseField(m, Field::kM)};
+    const unsigned t = Dimensions(dimensions);
+    LatticeFacts facts;
+    {
+        py::gil_scoped_release released;
+        auto verdictAndFactors = [&] {
+            const lcg::ModulusFactors factors = lcg::FactoriseModulus(g.m);
+            return std::make_pair(factors, lcg::Judge(g, factors));
+        };
+        const auto [factors, verdict] =
+            NeedsWideFactoring(g.m) ? OnPariThread(verdictAndFactors) : verdictAndFactors();
+        facts.potency = lcg::Potency(g, factors);
+        if (const auto values = lcg::ValuesOfAPeriod(factors, verdict))
+            facts.correlation = lcgperiod::SerialCorrelationInModule(g, *values);
+        facts.section = lcgperiod::ExamineLatticeThroughFplll(g, t);
+    }
+    return LatticeResult(g, facts);
+}
+
+}  // namespace
+
+bool NeedsWideFactoring(const Natural& m) {
+    unsigned zeros = 0;
+    while (zeros < 128 && !m.Bit(zeros)) ++zeros;
+    return (m >> zeros) > Natural(~std::uint64_t{0});
+}
+
+void BindAnalysis(py::module_& module) {
+    module.def("_analyse", &Analyse, py::arg("b"), py::arg("c"), py::arg("m"), py::arg("x0"), py::arg("cycles"),
+               py::arg("values"));
+    module.def("_lattice", &Lattice, py::arg("b"), py::arg("m"), py::arg("c"), py::arg("dimensions"));
+}
+
+}  // namespace lcgpython

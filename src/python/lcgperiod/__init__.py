@@ -1,0 +1,313 @@
+"""lcgperiod: linear congruential generators x(n+1) = (B*x(n) + C) mod M,
+analysed exactly for every modulus M from 1 to 2^128.
+
+This is lcg-period's analysis as Python values:
+
+    analyse(b, c, m, x0=None)        verdict, tail, period, cycles, factors
+    lattice(b, m, c=0, dimensions=8) potency, serial correlation, spectral test
+    window(b, c, m, x, y, width)     the pairs (x, f(x)) of a window (numpy)
+    plot(b, c, m, ...)               the --plot picture (SVG, shown inline)
+    search(kind, modulus, ...)       the best multipliers, as --search
+
+Numbers go in and come out as Python ints of any size (no strings, no
+floats, except for the figures, which are floats). The fields of every
+result are named as the keys of `lcg-period --json`, so its manual page
+serves both. Bad input raises ValueError, a missing optional module
+(lcg-period-lattice.so for the lattice section and the search,
+lcg-period-pari.so for factoring above 2^64) RuntimeError, both with the
+command line's message. Every computation runs without the GIL, so threads
+run in parallel.
+
+>>> import lcgperiod
+>>> lcgperiod.analyse(65539, 0, 2**31, 1).period
+536870912
+"""
+
+from __future__ import annotations
+
+from . import _lcgperiod
+
+if False:  # for readers and type checkers only: importing typing costs a start
+    from typing import Callable, Optional, Tuple
+
+__all__ = [
+    "analyse", "lattice", "window", "plot", "search",
+    "Analysis", "Factor", "Condition", "Cycle", "Lattice", "Dimension",
+    "SerialCorrelation", "SearchEntry", "Picture",
+]
+
+
+class _Record:
+    """A frozen record: fields named by __slots__, compared, hashed and
+    printed by value, like a frozen dataclass (without the import of
+    dataclasses, which costs a notebook's import more than everything
+    else). _asdict() gives the fields as a dict."""
+
+    __slots__ = ()
+
+    def __init__(self, *values, **named):
+        fields = type(self).__slots__
+        if len(values) > len(fields):
+            raise TypeError(f"{type(self).__name__} takes {len(fields)} fields")
+        given = dict(zip(fields, values))
+        for name, value in named.items():
+            if name not in fields or name in given:
+                raise TypeError(f"{type(self).__name__}: unexpected or repeated field {name!r}")
+            given[name] = value
+        if len(given) != len(fields):
+            missing = [name for name in fields if name not in given]
+            raise TypeError(f"{type(self).__name__}: missing fields {missing}")
+        for name in fields:
+            object.__setattr__(self, name, given[name])
+
+    def __setattr__(self, name, value):
+        raise AttributeError(f"cannot assign to field {name!r}: {type(self).__name__} is frozen")
+
+    def __delattr__(self, name):
+        raise AttributeError(f"cannot delete field {name!r}: {type(self).__name__} is frozen")
+
+    def _values(self):
+        return tuple(getattr(self, name) for name in type(self).__slots__)
+
+    def _asdict(self):
+        """The fields as a dict, in order."""
+        return {name: getattr(self, name) for name in type(self).__slots__}
+
+    def __repr__(self):
+        fields = ", ".join(f"{name}={getattr(self, name)!r}" for name in type(self).__slots__)
+        return f"{type(self).__name__}({fields})"
+
+    def __eq__(self, other):
+        if type(other) is not type(self):
+            return NotImplemented
+        return self._values() == other._values()
+
+    def __hash__(self):
+        return hash((type(self).__name__, self._values()))
+
+    def __reduce__(self):
+        return (type(self), self._values())
+
+
+class Factor(_Record):
+    """A prime power p^e of M."""
+    __slots__ = __match_args__ = ("p", "e")
+    p: int
+    e: int
+
+
+class Condition(_Record):
+    """A full-period condition: name is gcd_c_m, primes_of_m_divide_b_minus_1
+    or four_divides_b_minus_1; witness, when it is not met: gcd(C, M), the
+    least prime of M not dividing B - 1, or (B - 1) mod 4."""
+    __slots__ = __match_args__ = ("name", "met", "witness")
+    name: str
+    met: bool
+    witness: Optional[int]
+
+
+class Cycle(_Record):
+    """count cycles of this length."""
+    __slots__ = __match_args__ = ("length", "count")
+    length: int
+    count: int
+
+
+class Analysis(_Record):
+    """The analysis of one generator, as `lcg-period --json`.
+
+    b, c are taken mod M. tail, period and steps are set with x0 (None
+    without); the cycle structure (cycles, distinct_cycle_lengths,
+    cycle_count, longest_cycle) is set without x0 or with cycles=True;
+    cycles is None when there are more than 10,000 distinct lengths.
+    carmichael and reaches_carmichael are set for C = 0 mod M; values
+    with values=N.
+    """
+    __slots__ = __match_args__ = (
+        "b", "c", "m", "x0", "factors", "full_period", "conditions", "carmichael", "reaches_carmichael",
+        "tail", "period", "steps", "cycles", "distinct_cycle_lengths", "cycle_count", "longest_cycle", "values")
+    b: int
+    c: int
+    m: int
+    x0: Optional[int]
+    factors: Tuple[Factor, ...]
+    full_period: bool
+    conditions: Tuple[Condition, ...]
+    carmichael: Optional[int]
+    reaches_carmichael: Optional[bool]
+    tail: Optional[int]
+    period: Optional[int]
+    steps: Optional[int]
+    cycles: Optional[Tuple[Cycle, ...]]
+    distinct_cycle_lengths: Optional[int]
+    cycle_count: Optional[int]
+    longest_cycle: Optional[int]
+    values: Optional[Tuple[int, ...]]
+
+
+class SerialCorrelation(_Record):
+    """The serial correlation over one whole period, exactly:
+    numerator/denominator (reduced), and value as a float."""
+    __slots__ = __match_args__ = ("numerator", "denominator", "value")
+    numerator: int
+    denominator: int
+    value: float
+
+    @property
+    def fraction(self):
+        """The exact value as a fractions.Fraction."""
+        import fractions
+        return fractions.Fraction(self.numerator, self.denominator)
+
+
+class Dimension(_Record):
+    """The spectral test in dimension t: nu2 = nu^2 exact, vector a shortest
+    dual vector, distance = 1/nu between the hyperplanes, figure f_t, mu
+    Knuth's mu_t; planes (fewest hyperplanes) and planes_vector for t <= 8."""
+    __slots__ = __match_args__ = ("t", "nu2", "nu", "distance", "figure", "mu", "vector", "planes",
+                                  "planes_vector")
+    t: int
+    nu2: int
+    nu: float
+    distance: float
+    figure: float
+    mu: float
+    vector: Tuple[int, ...]
+    planes: Optional[int]
+    planes_vector: Optional[Tuple[int, ...]]
+
+
+class Lattice(_Record):
+    """What `lcg-period --lattice --json` adds to a case: potency (None when
+    not defined), serial_correlation (None when not given), and the lattice
+    section flattened: modulus (M'), dimensions (t = 2..T), min_figure,
+    worst_dimension, harmonic_figure and normalisation ("hermite", or
+    "hermite_rogers" above t = 8)."""
+    __slots__ = __match_args__ = ("b", "c", "m", "potency", "serial_correlation", "modulus", "dimensions",
+                                  "min_figure", "worst_dimension", "harmonic_figure", "normalisation")
+    b: int
+    c: int
+    m: int
+    potency: Optional[int]
+    serial_correlation: Optional[SerialCorrelation]
+    modulus: int
+    dimensions: Tuple[Dimension, ...]
+    min_figure: float
+    worst_dimension: int
+    harmonic_figure: float
+    normalisation: str
+
+
+class SearchEntry(_Record):
+    """A multiplier of a search's ranking: its rank (1 is the best), b, its
+    score and its figures f_2..f_T."""
+    __slots__ = __match_args__ = ("rank", "b", "score", "figures")
+    rank: int
+    b: int
+    score: float
+    figures: Tuple[float, ...]
+
+
+_lcgperiod._register(Factor=Factor, Condition=Condition, Cycle=Cycle, Analysis=Analysis,
+                     SerialCorrelation=SerialCorrelation, Dimension=Dimension, Lattice=Lattice,
+                     SearchEntry=SearchEntry)
+
+
+def analyse(b: int, c: int, m: int, x0: Optional[int] = None, *, cycles: bool = False,
+            values: int = 0) -> Analysis:
+    """The analysis of x(n+1) = (b*x(n) + c) mod m, as `lcg-period --json B C M [X0]`.
+
+    0 <= b, c, x0 <= 2^128 and 1 <= m <= 2^128. With x0: the tail, the
+    period and the steps to the first repeated value, and with values=N
+    the first N values (1 <= N <= 10^6). Without x0, or with cycles=True,
+    the cycle structure over all m start values. Always the factors of m
+    and the full-period verdict with its witnesses.
+
+    Raises ValueError for a number out of range, RuntimeError when m needs
+    the PARI module (factoring above 2^64) and it cannot be loaded.
+    """
+    return _lcgperiod._analyse(b, c, m, x0, cycles, values)
+
+
+def lattice(b: int, m: int, c: int = 0, dimensions: int = 8) -> Lattice:
+    """The lattice quality of the generator, as `lcg-period --lattice
+    --dimensions T --json B C M`: the potency, the exact serial correlation
+    and the spectral test for t = 2..dimensions (2 <= dimensions <= 32).
+
+    Raises ValueError for bad input, RuntimeError when the lattice module
+    (lcg-period-lattice.so) cannot be loaded.
+    """
+    return _lcgperiod._lattice(b, m, c, dimensions)
+
+
+def window(b: int, c: int, m: int, x: int, y: int, width: int, *, limit: int = 1_000_000):
+    """The pairs (x, f(x)) of the graph of f(x) = (b*x + c) mod m with
+    x <= x < x + width and y <= f(x) < y + width, sorted by x, as
+    `lcg-period --window X Y W B C M`.
+
+    Returns a numpy array of shape (n, 2): of dtype uint64 when m <= 2^63,
+    and of dtype object holding Python ints when m > 2^63. Raises
+    ValueError when the window is outside 0..m-1 or holds more than
+    `limit` pairs.
+    """
+    return _lcgperiod._window(b, c, m, x, y, width, limit)
+
+
+class Picture:
+    """An SVG picture of lcg-period --plot. Jupyter shows it inline
+    (_repr_svg_); .svg is the text; .save(path) writes it atomically."""
+
+    __slots__ = ("svg",)
+
+    def __init__(self, svg: str) -> None:
+        self.svg = svg
+
+    def _repr_svg_(self) -> str:
+        return self.svg
+
+    def __repr__(self) -> str:
+        return f"<lcgperiod.Picture: SVG, {len(self.svg)} characters>"
+
+    def save(self, path) -> None:
+        """Writes the picture to path whole or not at all (a temporary file
+        renamed over it), never through a planted link. Raises OSError."""
+        import os
+        _lcgperiod._save(os.fspath(path), self.svg)
+
+
+def plot(b: int, c: int, m: int, x0: Optional[int] = None, points: Optional[int] = None,
+         window: Optional[Tuple[int, int, int]] = None) -> Picture:
+    """The picture of `lcg-period --plot FILE [--points N] [--window X Y W]
+    B C M [X0]`: without window, `points` successive pairs and triples from
+    x0 (1 without it; 4096 or the period by default); with
+    window=(x, y, width), the pairs of that window of the graph. The right
+    panel shows the lattice in three dimensions.
+
+    Raises ValueError for bad input, RuntimeError when the lattice module
+    cannot be loaded.
+    """
+    return Picture(_lcgperiod._plot(b, c, m, x0, points, window))
+
+
+def search(kind: str, modulus: int, *, multiplier_bits: Optional[int] = None, dimensions: int = 8,
+           score: str = "min", top: int = 10, candidates: Optional[int] = None,
+           seed: Optional[int] = None, threads: Optional[int] = None,
+           progress: Optional[Callable[[int, int, Optional[float]], object]] = None
+           ) -> Tuple[SearchEntry, ...]:
+    """The best multipliers, as `lcg-period --search KIND --modulus 2^E ...`:
+    kind "lcg" (odd increment) or "mcg" (increment 0), modulus 2^E
+    (4 <= E <= 128), multipliers of multiplier_bits bits (default E),
+    ranked by score "min" or "harmonic" of f_2..f_dimensions; every
+    candidate, or `candidates` of them drawn from `seed`. Runs on
+    `threads` threads (default: every core).
+
+    progress(done, total, best) is called at most four times a second and
+    once at the end; best is the best score so far or None. Ctrl-C
+    (KeyboardInterrupt), or an exception from progress, stops the search
+    within a fraction of a second and returns nothing.
+
+    Returns the ranking, best first. Raises ValueError for bad parameters,
+    RuntimeError when the lattice module cannot be loaded.
+    """
+    return _lcgperiod._search(kind, modulus, multiplier_bits, dimensions, score, top, candidates, seed,
+                              threads, progress)

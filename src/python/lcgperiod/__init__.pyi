@@ -1,0 +1,97 @@
+# Types of lcgperiod; the docstrings are in __init__.py (help(lcgperiod)).
+import fractions
+import os
+from typing import Callable, Literal, Optional, Tuple, Union
+
+import numpy
+
+class _Record:
+    def __init__(self, *values: object, **named: object) -> None: ...
+    def _asdict(self) -> dict[str, object]: ...
+
+class Factor(_Record):
+    p: int
+    e: int
+
+class Condition(_Record):
+    name: Literal["gcd_c_m", "primes_of_m_divide_b_minus_1", "four_divides_b_minus_1"]
+    met: bool
+    witness: Optional[int]
+
+class Cycle(_Record):
+    length: int
+    count: int
+
+class Analysis(_Record):
+    b: int
+    c: int
+    m: int
+    x0: Optional[int]
+    factors: Tuple[Factor, ...]
+    full_period: bool
+    conditions: Tuple[Condition, ...]
+    carmichael: Optional[int]
+    reaches_carmichael: Optional[bool]
+    tail: Optional[int]
+    period: Optional[int]
+    steps: Optional[int]
+    cycles: Optional[Tuple[Cycle, ...]]
+    distinct_cycle_lengths: Optional[int]
+    cycle_count: Optional[int]
+    longest_cycle: Optional[int]
+    values: Optional[Tuple[int, ...]]
+
+class SerialCorrelation(_Record):
+    numerator: int
+    denominator: int
+    value: float
+    @property
+    def fraction(self) -> fractions.Fraction: ...
+
+class Dimension(_Record):
+    t: int
+    nu2: int
+    nu: float
+    distance: float
+    figure: float
+    mu: float
+    vector: Tuple[int, ...]
+    planes: Optional[int]
+    planes_vector: Optional[Tuple[int, ...]]
+
+class Lattice(_Record):
+    b: int
+    c: int
+    m: int
+    potency: Optional[int]
+    serial_correlation: Optional[SerialCorrelation]
+    modulus: int
+    dimensions: Tuple[Dimension, ...]
+    min_figure: float
+    worst_dimension: int
+    harmonic_figure: float
+    normalisation: Literal["hermite", "hermite_rogers"]
+
+class SearchEntry(_Record):
+    rank: int
+    b: int
+    score: float
+    figures: Tuple[float, ...]
+
+class Picture:
+    svg: str
+    def __init__(self, svg: str) -> None: ...
+    def _repr_svg_(self) -> str: ...
+    def save(self, path: Union[str, os.PathLike[str]]) -> None: ...
+
+def analyse(b: int, c: int, m: int, x0: Optional[int] = None, *, cycles: bool = False,
+            values: int = 0) -> Analysis: ...
+def lattice(b: int, m: int, c: int = 0, dimensions: int = 8) -> Lattice: ...
+def window(b: int, c: int, m: int, x: int, y: int, width: int, *, limit: int = 1000000) -> numpy.ndarray: ...
+def plot(b: int, c: int, m: int, x0: Optional[int] = None, points: Optional[int] = None,
+         window: Optional[Tuple[int, int, int]] = None) -> Picture: ...
+def search(kind: Literal["lcg", "mcg"], modulus: int, *, multiplier_bits: Optional[int] = None,
+           dimensions: int = 8, score: Literal["min", "harmonic"] = "min", top: int = 10,
+           candidates: Optional[int] = None, seed: Optional[int] = None, threads: Optional[int] = None,
+           progress: Optional[Callable[[int, int, Optional[float]], object]] = None
+           ) -> Tuple[SearchEntry, ...]: ...

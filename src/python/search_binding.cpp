@@ -1,0 +1,214 @@
+// The parameters go through the command line's own reader (--search's
+// options, search_command_line.h), so that they are checked and refused in
+// the same words; the candidates are scored by the lattice module's search
+// function, as lcg-period does, on worker threads, while the calling
+// thread waits with the GIL released and wakes a few times a second to
+// report progress and to take signals (Ctrl-C).
+//
+// The candidates go to the threads in blocks; the best N of a block is
+// merged into the best N so far, and a candidate is discarded below the
+// block's own N-th score or the best N's, whichever is higher. Both are at most the final N-th score, so
+// no candidate of the final ranking is ever discarded: the ranking is the
+// same whatever the threads.
+#include "search_binding.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <limits>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "lcg/search/search_candidates.h"
+#include "lcg/search/search_ranking.h"
+#include "lcg_period/input/input_errors.h"
+#include "lcg_period/input/search_command_line.h"
+#include "lcg_period/io/messages.h"
+#include "lcg_period/io/text_format.h"
+#include "lcg_period/modules/lattice_engine.h"
+#include "python_numbers.h"
+#include "result_classes.h"
+
+namespace py = pybind11;
+using lcg::Natural;
+using lcg::u128;
+
+namespace lcgpython {
+namespace {
+
+constexpr u128 kBlock = 64;
+constexpr auto kWake = std::chrono::milliseconds(50);
+constexpr auto kProgressEvery = std::chrono::milliseconds(250);
+
+struct State {
+    std::mutex mutex;
+    std::condition_variable changed;
+    u128 nextBlock = 0;
+    u128 blockCount = 0;
+    u128 done = 0;
+    lcg::Ranking best;
+    unsigned running = 0;
+    std::string fault;
+    std::atomic<double> threshold{-std::numeric_limits<double>::infinity()};
+    std::atomic<bool> stop{false};
+
+    explicit State(std::size_t top) : best(top) {}
+};
+
+void Work(const lcgperiod::SearchParameters& p, u128 count, lcgperiod::SearchScoreFunction* score, State& s) {
+    const lcg::CandidateShuffle shuffle(p.bits, p.seed);
+    std::vector<double> figures(p.dimensions - 1);
+    const int scoreCode = p.score == lcg::SearchScore::kHarmonic ? 1 : 0;
+    const unsigned latticeExponent = lcgperiod::LatticeExponent(p);
+    for (;;) {
+        u128 block = 0;
+        {
+            std::lock_guard lock(s.mutex);
+            if (s.stop || s.nextBlock == s.blockCount) break;
+            block = s.nextBlock++;
+        }
+        lcg::Ranking local(p.top);  // this block's best
+        const u128 from = block * kBlock, to = std::min<u128>(from + kBlock, count);
+        for (u128 j = from; j < to && !s.stop; ++j) {
+            const Natural b = lcg::CandidateMultiplier(p.bits, p.all ? j : shuffle(j));
+            const double threshold = std::max(s.threshold.load(), local.Threshold());
+            char* message = nullptr;
+            const int kept = score(static_cast<std::uint64_t>(b.Low()), static_cast<std::uint64_t>(b.Low() >> 64),
+                                   latticeExponent, p.dimensions, scoreCode, threshold, figures.data(), &message);
+            if (kept < 0) {
+                std::lock_guard lock(s.mutex);
+                s.fault = message != nullptr ? message : "unknown fault";
+                lcgperiod::FreeModuleText(message);
+                s.stop = true;
+            } else if (kept == 1) {
+                local.Offer({b, lcg::ScoreOf(p.score, figures), figures});
+            }
+        }
+        std::lock_guard lock(s.mutex);
+        if (s.stop) break;
+        s.best.Merge(local);
+        s.threshold = s.best.Threshold();
+        s.done += to - from;
+        s.changed.notify_all();
+    }
+    std::lock_guard lock(s.mutex);
+    --s.running;
+    s.changed.notify_all();
+}
+
+std::vector<std::string> Arguments(const std::string& kind, py::handle modulus, py::handle bits, py::handle dimensions,
+                                   const std::string& score, py::handle top, py::handle candidates, py::handle seed,
+                                   py::handle threads) {
+    std::vector<std::string> arguments = {"--search", kind, "--modulus", DecimalOf(modulus)};
+    auto add = [&](const char* option, py::handle value) {
+        if (value.is_none()) return;
+        arguments.push_back(option);
+        arguments.push_back(DecimalOf(value));
+    };
+    add("--multiplier-bits", bits);
+    add("--dimensions", dimensions);
+    arguments.push_back("--score");
+    arguments.push_back(score);
+    add("--top", top);
+    add("--candidates", candidates);
+    add("--seed", seed);
+    add("--threads", threads);
+    return arguments;
+}
+
+py::object Entry(std::size_t rank, const lcg::SearchEntry& e) {
+    static PyObject *rankName = FieldName("rank"), *bName = FieldName("b"), *scoreName = FieldName("score"),
+                    *figuresName = FieldName("figures");
+    py::tuple figures(e.figures.size());
+    for (std::size_t i = 0; i < e.figures.size(); ++i) figures[i] = py::float_(e.figures[i]);
+    return MakeResult(ResultClass::kSearchEntry, {{rankName, IntOf(Natural(rank))},
+                                                  {bName, IntOf(e.b)},
+                                                  {scoreName, py::float_(e.score)},
+                                                  {figuresName, figures}});
+}
+
+py::tuple Search(const std::string& kind, py::handle modulus, py::handle bits, py::handle dimensions,
+                 const std::string& score, py::handle top, py::handle candidates, py::handle seed, py::handle threads,
+                 py::handle progress) {
+    const lcgperiod::ParsedSearchCommandLine parsed = lcgperiod::ParseSearchCommandLine(
+        Arguments(kind, modulus, bits, dimensions, score, top, candidates, seed, threads));
+    if (!parsed.options) throw py::value_error(lcgperiod::DescribeUsageError(parsed.error));
+    const lcgperiod::SearchOptions& options = *parsed.options;
+    const lcgperiod::SearchParameters& p = options.parameters;
+    const u128 count = p.all ? lcg::CandidateCount(p.bits) : p.candidates;
+    lcgperiod::SearchScoreFunction* scoreFunction = lcgperiod::SearchScoreInModule();
+
+    State s(p.top);
+    s.blockCount = count / kBlock + (count % kBlock != 0 ? 1 : 0);
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const auto threadCount = static_cast<unsigned>(
+        std::min<u128>(options.threads != 0 ? options.threads : std::min(cores, lcgperiod::kMaxThreads), s.blockCount));
+    s.running = threadCount;
+    std::vector<std::thread> workers;
+    auto finish = [&] {
+        s.stop = true;
+        for (std::thread& worker : workers) worker.join();
+        workers.clear();
+    };
+    {
+        py::gil_scoped_release released;
+        for (unsigned k = 0; k < threadCount; ++k) workers.emplace_back([&] { Work(p, count, scoreFunction, s); });
+        auto lastProgress = std::chrono::steady_clock::now();
+        for (;;) {
+            std::unique_lock lock(s.mutex);
+            s.changed.wait_for(lock, kWake);
+            const bool running = s.running != 0;
+            const u128 done = s.done;
+            const bool any = !s.best.Entries().empty();
+            const double best = any ? s.best.Entries().front().score : 0;
+            lock.unlock();
+            if (!running) break;
+            py::gil_scoped_acquire held;
+            // Ctrl-C raises KeyboardInterrupt here; a progress callback
+            // that raises stops the search the same way.
+            bool raised = PyErr_CheckSignals() != 0;
+            const auto now = std::chrono::steady_clock::now();
+            if (!raised && !progress.is_none() && now - lastProgress >= kProgressEvery) {
+                lastProgress = now;
+                const py::object bestScore = any ? py::object(py::float_(best)) : py::object(py::none());
+                PyObject* answer = PyObject_CallFunctionObjArgs(progress.ptr(), IntOf(done).ptr(), IntOf(count).ptr(),
+                                                                bestScore.ptr(), nullptr);
+                raised = answer == nullptr;
+                Py_XDECREF(answer);
+            }
+            if (raised) {
+                py::error_already_set error;
+                {
+                    py::gil_scoped_release again;
+                    finish();
+                }
+                throw error;
+            }
+        }
+        finish();
+    }
+    if (!s.fault.empty()) throw std::runtime_error(lcgperiod::Format(_("the search failed: %s"), s.fault.c_str()));
+    if (!progress.is_none()) {
+        const bool any = !s.best.Entries().empty();
+        progress(IntOf(count), IntOf(count),
+                 any ? py::object(py::float_(s.best.Entries().front().score)) : py::object(py::none()));
+    }
+    const std::vector<lcg::SearchEntry>& entries = s.best.Entries();
+    py::tuple ranking(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) ranking[i] = Entry(i + 1, entries[i]);
+    return ranking;
+}
+
+}  // namespace
+
+void BindSearch(py::module_& module) {
+    module.def("_search", &Search, py::arg("kind"), py::arg("modulus"), py::arg("multiplier_bits"),
+               py::arg("dimensions"), py::arg("score"), py::arg("top"), py::arg("candidates"), py::arg("seed"),
+               py::arg("threads"), py::arg("progress"));
+}
+
+}  // namespace lcgpython

@@ -1,0 +1,141 @@
+"""Threads in parallel, Ctrl-C during a search, and the atomic save."""
+
+import os
+import signal
+import threading
+import time
+
+import pytest
+
+import lcgperiod
+
+MULTIPLIERS = [6364136223846793005, 2862933555777941757, 3935559000370003845, 3202034522624059733,
+               2**63 + 5, 1181783497276652981, 0x5851F42D4C957F2D, 0xD1342543DE82EF95]
+
+
+def lattices(dimensions):
+    return [lcgperiod.lattice(b, 2**64, 1, dimensions=dimensions) for b in MULTIPLIERS]
+
+
+def test_two_threads_calling_lattice_give_what_one_gives():
+    alone = lattices(12)
+    results, faults = {}, []
+    start = threading.Barrier(2)
+
+    def work(name):
+        try:
+            start.wait()
+            results[name] = [lattices(12) for _ in range(3)]
+        except BaseException as fault:  # noqa: B902 - reported below
+            faults.append(fault)
+
+    threads = [threading.Thread(target=work, args=(n,)) for n in ("first", "second")]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    assert not faults
+    for runs in results.values():
+        for run in runs:
+            assert run == alone
+
+
+def test_wide_analyses_from_threads_share_pari():
+    # Each of these factors above 2^64 through PARI, which has one thread.
+    cases = [(3, 0, (2**61 - 1) * (2**67 - 1)), (2, 0, 2**127 - 1), (5, 1, 2**89 - 1 + 2**100)]
+    alone = [lcgperiod.analyse(*case) for case in cases]
+    out = [None] * 6
+
+    def work(i):
+        out[i] = [lcgperiod.analyse(*case) for case in cases]
+
+    threads = [threading.Thread(target=work, args=(i,)) for i in range(6)]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    assert out == [alone] * 6
+
+
+def test_the_gil_is_free_during_a_lattice():
+    ticks = 0
+    done = threading.Event()
+
+    def count():
+        nonlocal ticks
+        while not done.is_set():
+            ticks += 1
+            time.sleep(0.001)
+
+    counter = threading.Thread(target=count)
+    counter.start()
+    try:
+        begun = time.monotonic()
+        lcgperiod.lattice(0x2360ED051FC65DA44385DF649FCCF645, 2**128, 1, dimensions=24)
+        spent = time.monotonic() - begun
+    finally:
+        done.set()
+        counter.join()
+    if spent > 0.05:  # long enough to tell
+        assert ticks >= 5, (ticks, spent)
+
+
+def native_threads():
+    return len(os.listdir("/proc/self/task"))
+
+
+def test_ctrl_c_stops_a_search_within_a_second():
+    lcgperiod.search("lcg", 2**16, multiplier_bits=6)  # loads the module and its threads
+    before = native_threads()
+    sent = []
+
+    def interrupt():
+        time.sleep(0.5)
+        sent.append(time.monotonic())
+        os.kill(os.getpid(), signal.SIGINT)
+
+    killer = threading.Thread(target=interrupt)
+    killer.start()
+    calls = []
+    with pytest.raises(KeyboardInterrupt):
+        # Years of work: only the interrupt ends it.
+        lcgperiod.search("lcg", 2**128, multiplier_bits=128, dimensions=8, threads=2,
+                         progress=lambda *a: calls.append(a))
+    stopped = time.monotonic()
+    killer.join()
+    assert stopped - sent[0] < 1.0
+    assert native_threads() <= before
+    assert calls and all(done < total for done, total, _ in calls)
+    # At most four a second.
+    assert len(calls) <= 4 * 0.6 + 1
+
+
+def test_an_exception_from_progress_stops_the_search():
+    class Enough(Exception):
+        pass
+
+    def progress(done, total, best):
+        raise Enough
+
+    with pytest.raises(Enough):
+        lcgperiod.search("mcg", 2**128, multiplier_bits=100, dimensions=12, progress=progress)
+
+
+def test_save_is_atomic_and_follows_no_link(tmp_path):
+    picture = lcgperiod.plot(5, 3, 16)
+    target = tmp_path / "picture.svg"
+    picture.save(target)
+    assert target.read_text() == picture.svg
+    # A planted link is replaced, never written through.
+    victim = tmp_path / "victim"
+    victim.write_text("untouched")
+    link = tmp_path / "link.svg"
+    link.symlink_to(victim)
+    picture.save(str(link))
+    assert victim.read_text() == "untouched"
+    assert not link.is_symlink() and link.read_text() == picture.svg
+    # A file that cannot be written leaves nothing behind.
+    with pytest.raises(OSError) as raised:
+        picture.save(tmp_path / "missing" / "picture.svg")
+    assert "cannot write the picture" in str(raised.value)
+    assert sorted(p.name for p in tmp_path.iterdir()) == ["link.svg", "picture.svg", "victim"]
