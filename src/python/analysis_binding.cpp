@@ -186,9 +186,9 @@ py::object Analyse(py::handle b, py::handle c, py::handle m, py::handle x0, bool
     if (!x0.is_none()) request.x0 = CaseField(x0, Field::kX0);
     const std::optional<Natural> count = Number(values);
     if (!count || *count > Natural(lcgperiod::kMaxValues))
-        throw py::value_error(lcgperiod::DescribeUsageError({lcgperiod::UsageFault::kBadValueCount, DecimalOf(values)}));
+        throw py::value_error(lcgperiod::DescribeUsageError(lcgperiod::MakeUsageError(lcgperiod::UsageFault::kBadValueCount, DecimalOf(values))));
     if (!count->IsZero()) {
-        if (!request.x0) throw py::value_error(lcgperiod::DescribeUsageError({lcgperiod::UsageFault::kValuesWithoutX0, {}}));
+        if (!request.x0) throw py::value_error(lcgperiod::DescribeUsageError(lcgperiod::MakeUsageError(lcgperiod::UsageFault::kValuesWithoutX0, {})));
         request.values = static_cast<std::size_t>(count->Low());
     }
     std::optional<lcg::Analysis> analysis;
@@ -206,7 +206,7 @@ unsigned Dimensions(py::handle dimensions) {
     const std::optional<Natural> t = Number(dimensions);
     if (!t || *t < Natural(lcgperiod::kMinDimensions) || *t > Natural(lcgperiod::kMaxDimensions))
         throw py::value_error(
-            lcgperiod::DescribeUsageError({lcgperiod::UsageFault::kBadDimensions, DecimalOf(dimensions)}));
+            lcgperiod::DescribeUsageError(lcgperiod::MakeUsageError(lcgperiod::UsageFault::kBadDimensions, DecimalOf(dimensions))));
     return static_cast<unsigned>(t->Low());
 }
 

@@ -98,12 +98,7 @@ py::object WindowPairs(py::handle b, py::handle c, py::handle m, py::handle x, p
         py::gil_scoped_release released;
         pairs = lcg::ListWindowPairs(full, count);
     }
-    if (pairs.tooMany) {
-        if (pairs.area > static_cast<long double>(count))
-            throw py::value_error(Format(_("the window holds more than %zu pairs (about %.3Lg); choose a smaller width W"),
-                                         count, pairs.area));
-        throw py::value_error(Format(_("the window holds more than %zu pairs; choose a smaller width W"), count));
-    }
+    if (pairs.tooMany) throw py::value_error(lcgperiod::TooManyPairs(pairs, count));
     return Pairs(pairs.points, request.m <= Natural::PowerOfTwo(63));
 }
 
@@ -157,7 +152,7 @@ py::str Plot(py::handle b, py::handle c, py::handle m, py::handle x0, py::handle
         const std::optional<Natural> count = Number(points);
         if (!count || count->IsZero() || *count > Natural(lcgperiod::kMaxPoints))
             throw py::value_error(
-                lcgperiod::DescribeUsageError({lcgperiod::UsageFault::kBadPointCount, DecimalOf(points)}));
+                lcgperiod::DescribeUsageError(lcgperiod::MakeUsageError(lcgperiod::UsageFault::kBadPointCount, DecimalOf(points))));
         options.points = static_cast<std::size_t>(count->Low());
     }
     if (!window.is_none()) {
@@ -185,15 +180,16 @@ py::str Plot(py::handle b, py::handle c, py::handle m, py::handle x0, py::handle
 }
 
 void Save(const std::string& path, const std::string& text) {
-    int fault = 0;
+    lcgperiod::FileWrite written;
     {
         py::gil_scoped_release released;
-        fault = lcgperiod::WriteFileAtomically(path, text);
+        written = lcgperiod::WriteFileAtomically(path, text);
     }
-    if (fault != 0) {
-        const std::string message =
-            Format(_("cannot write the picture %s: %s"), Quote(path).c_str(), std::strerror(fault));
-        PyErr_SetObject(PyExc_OSError, py::make_tuple(fault, message, path).ptr());
+    if (!written.Ok()) {
+        const std::string message = Format(_("cannot write the picture %s: %s"), Quote(path).c_str(),
+                                           lcgperiod::DescribeFileWrite(written).c_str());
+        const int error = written.error != 0 ? written.error : EEXIST;
+        PyErr_SetObject(PyExc_OSError, py::make_tuple(error, message, path).ptr());
         throw py::error_already_set();
     }
 }

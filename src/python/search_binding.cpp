@@ -19,17 +19,19 @@
 #include <cstdint>
 #include <limits>
 #include <mutex>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "lcg/search/search_candidates.h"
 #include "lcg/search/search_ranking.h"
 #include "lcg_period/input/input_errors.h"
 #include "lcg_period/input/search_command_line.h"
 #include "lcg_period/io/messages.h"
 #include "lcg_period/io/text_format.h"
 #include "lcg_period/modules/lattice_engine.h"
+#include "lcg_period/search/search_walk.h"
 #include "python_numbers.h"
 #include "result_classes.h"
 
@@ -59,11 +61,13 @@ struct State {
     explicit State(std::size_t top) : best(top) {}
 };
 
-void Work(const lcgperiod::SearchParameters& p, u128 count, lcgperiod::SearchScoreFunction* score, State& s) {
-    const lcg::CandidateShuffle shuffle(p.bits, p.seed);
+void Work(const lcgperiod::SearchParameters& p, const lcgperiod::SearchWalk& walk, u128 count,
+          lcgperiod::SearchScoreFunction* score, State& s) {
+    const Natural& lattice = walk.Space().LatticeModulus();
+    const auto latticeLow = static_cast<std::uint64_t>(lattice.Low());
+    const auto latticeHigh = static_cast<std::uint64_t>(lattice.Low() >> 64);  // 0 and 0 for 2^128
     std::vector<double> figures(p.dimensions - 1);
     const int scoreCode = p.score == lcg::SearchScore::kHarmonic ? 1 : 0;
-    const unsigned latticeExponent = lcgperiod::LatticeExponent(p);
     for (;;) {
         u128 block = 0;
         {
@@ -74,11 +78,14 @@ void Work(const lcgperiod::SearchParameters& p, u128 count, lcgperiod::SearchSco
         lcg::Ranking local(p.top);  // this block's best
         const u128 from = block * kBlock, to = std::min<u128>(from + kBlock, count);
         for (u128 j = from; j < to && !s.stop; ++j) {
-            const Natural b = lcg::CandidateMultiplier(p.bits, p.all ? j : shuffle(j));
+            const std::optional<Natural> candidate = walk.At(j);
+            if (!candidate) continue;
+            const Natural& b = *candidate;
             const double threshold = std::max(s.threshold.load(), local.Threshold());
             char* message = nullptr;
             const int kept = score(static_cast<std::uint64_t>(b.Low()), static_cast<std::uint64_t>(b.Low() >> 64),
-                                   latticeExponent, p.dimensions, scoreCode, threshold, figures.data(), &message);
+                                   latticeLow, latticeHigh, p.dimensions, scoreCode, threshold, p.minFigure,
+                                   figures.data(), &message);
             if (kept < 0) {
                 std::lock_guard lock(s.mutex);
                 s.fault = message != nullptr ? message : "unknown fault";
@@ -102,7 +109,7 @@ void Work(const lcgperiod::SearchParameters& p, u128 count, lcgperiod::SearchSco
 
 std::vector<std::string> Arguments(const std::string& kind, py::handle modulus, py::handle bits, py::handle dimensions,
                                    const std::string& score, py::handle top, py::handle candidates, py::handle seed,
-                                   py::handle threads) {
+                                   py::handle threads, py::handle minFigure) {
     std::vector<std::string> arguments = {"--search", kind, "--modulus", DecimalOf(modulus)};
     auto add = [&](const char* option, py::handle value) {
         if (value.is_none()) return;
@@ -117,6 +124,10 @@ std::vector<std::string> Arguments(const std::string& kind, py::handle modulus, 
     add("--candidates", candidates);
     add("--seed", seed);
     add("--threads", threads);
+    if (!minFigure.is_none()) {
+        arguments.push_back("--min-figure");
+        arguments.push_back(std::string(py::str(minFigure)));
+    }
     return arguments;
 }
 
@@ -133,13 +144,16 @@ py::object Entry(std::size_t rank, const lcg::SearchEntry& e) {
 
 py::tuple Search(const std::string& kind, py::handle modulus, py::handle bits, py::handle dimensions,
                  const std::string& score, py::handle top, py::handle candidates, py::handle seed, py::handle threads,
-                 py::handle progress) {
+                 py::handle minFigure, py::handle progress) {
     const lcgperiod::ParsedSearchCommandLine parsed = lcgperiod::ParseSearchCommandLine(
-        Arguments(kind, modulus, bits, dimensions, score, top, candidates, seed, threads));
+        Arguments(kind, modulus, bits, dimensions, score, top, candidates, seed, threads, minFigure));
     if (!parsed.options) throw py::value_error(lcgperiod::DescribeUsageError(parsed.error));
     const lcgperiod::SearchOptions& options = *parsed.options;
     const lcgperiod::SearchParameters& p = options.parameters;
-    const u128 count = p.all ? lcg::CandidateCount(p.bits) : p.candidates;
+    const lcgperiod::PreparedWalk prepared = lcgperiod::PrepareWalk(p);
+    if (!prepared.walk) throw py::value_error(prepared.why);
+    const lcgperiod::SearchWalk* walk = &*prepared.walk;
+    const u128 count = walk->Indices();
     lcgperiod::SearchScoreFunction* scoreFunction = lcgperiod::SearchScoreInModule();
 
     State s(p.top);
@@ -156,7 +170,7 @@ py::tuple Search(const std::string& kind, py::handle modulus, py::handle bits, p
     };
     {
         py::gil_scoped_release released;
-        for (unsigned k = 0; k < threadCount; ++k) workers.emplace_back([&] { Work(p, count, scoreFunction, s); });
+        for (unsigned k = 0; k < threadCount; ++k) workers.emplace_back([&] { Work(p, *walk, count, scoreFunction, s); });
         auto lastProgress = std::chrono::steady_clock::now();
         for (;;) {
             std::unique_lock lock(s.mutex);
@@ -208,7 +222,7 @@ py::tuple Search(const std::string& kind, py::handle modulus, py::handle bits, p
 void BindSearch(py::module_& module) {
     module.def("_search", &Search, py::arg("kind"), py::arg("modulus"), py::arg("multiplier_bits"),
                py::arg("dimensions"), py::arg("score"), py::arg("top"), py::arg("candidates"), py::arg("seed"),
-               py::arg("threads"), py::arg("progress"));
+               py::arg("threads"), py::arg("min_figure"), py::arg("progress"));
 }
 
 }  // namespace lcgpython

@@ -126,14 +126,17 @@ def test_save_is_atomic_and_follows_no_link(tmp_path):
     target = tmp_path / "picture.svg"
     picture.save(target)
     assert target.read_text() == picture.svg
-    # A planted link is replaced, never written through.
+    # A planted link is refused, as the command line refuses it: neither
+    # written through nor replaced.
     victim = tmp_path / "victim"
     victim.write_text("untouched")
     link = tmp_path / "link.svg"
     link.symlink_to(victim)
-    picture.save(str(link))
+    with pytest.raises(OSError) as raised:
+        picture.save(str(link))
+    assert "symbolic link" in str(raised.value)
     assert victim.read_text() == "untouched"
-    assert not link.is_symlink() and link.read_text() == picture.svg
+    assert link.is_symlink() and os.readlink(link) == str(victim)
     # A file that cannot be written leaves nothing behind.
     with pytest.raises(OSError) as raised:
         picture.save(tmp_path / "missing" / "picture.svg")

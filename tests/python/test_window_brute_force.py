@@ -43,5 +43,5 @@ def test_empty_window_has_two_columns():
 
 def test_limit_counts_the_pairs():
     assert len(lcgperiod.window(5, 3, 16, 0, 0, 16, limit=16)) == 16
-    with pytest.raises(ValueError, match="more than 15 pairs"):
+    with pytest.raises(ValueError, match="holds 16 pairs, more than 15"):
         lcgperiod.window(5, 3, 16, 0, 0, 16, limit=15)

@@ -36,7 +36,9 @@ def test_missing_modules_raise_runtime_error(tmp_path):
     lines = done.stdout.splitlines()
     assert lines[0] == "16"
     results = dict(line.split(" ", 1) for line in lines[1:])
-    for name in ("lattice", "search", "plot"):
+    for name in ("lattice", "plot"):
         assert results[name].startswith("RuntimeError the lattice section needs lcg-period-lattice.so"), results
+    assert results["search"].startswith("RuntimeError --search scores the multipliers with lcg-period-lattice.so"), \
+        results
     assert results["wide"].startswith("RuntimeError numbers above 2^64 are factored by the PARI module "
                                       "lcg-period-pari.so, which was not found"), results

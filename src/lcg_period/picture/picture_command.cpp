@@ -107,19 +107,26 @@ std::optional<Window> ReadWindow(const std::vector<std::string>& texts, const Na
     return Window{values[0], values[1], values[2]};
 }
 
+}  // namespace
+
+std::string TooManyPairs(const lcg::WindowPairs& pairs, std::size_t limit) {
+    // The rows past the limit are counted (window_pairs.h): the exact
+    // number, or, for a window of very many rows, their extrapolation.
+    if (pairs.counted)
+        return Format(_("the window holds %s pairs, more than %zu; choose a smaller width W"),
+                      pairs.total.ToDecimal().c_str(), limit);
+    return Format(_("the window holds more than %zu pairs (about %.3Lg); choose a smaller width W"), limit,
+                  pairs.estimate);
+}
+
+namespace {
+
 // The window's pairs, or a message and nothing when there are too many.
 std::optional<lcg::WindowPairs> WindowPairs(const lcg::Generator& g, const Window& window, std::FILE* err) {
     lcg::WindowPairs pairs =
         lcg::ListWindowPairs({g.b, g.c, g.m, window.x, window.y, window.width}, kMaxWindowPairs);
     if (pairs.tooMany) {
-        // The rows past the limit are counted (window_pairs.h): the exact
-        // number, or, for a window of very many rows, their extrapolation.
-        if (pairs.counted)
-            Complain(err, Format(_("the window holds %s pairs, more than %zu; choose a smaller width W"),
-                                 pairs.total.ToDecimal().c_str(), kMaxWindowPairs));
-        else
-            Complain(err, Format(_("the window holds more than %zu pairs (about %.3Lg); choose a smaller width W"),
-                                 kMaxWindowPairs, pairs.estimate));
+        Complain(err, TooManyPairs(pairs, kMaxWindowPairs));
         return std::nullopt;
     }
     return std::optional<lcg::WindowPairs>(std::move(pairs));

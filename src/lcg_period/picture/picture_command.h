@@ -19,11 +19,18 @@
 // as it was (atomic_file.h).
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
+#include <string>
+
+#include "lcg/plane/window_pairs.h"
 
 #include "lcg_period/input/command_line.h"
 
 namespace lcgperiod {
+
+// The message for a window of more pairs than `limit` (pairs.tooMany).
+std::string TooManyPairs(const lcg::WindowPairs& pairs, std::size_t limit);
 
 // options.plotFile or options.window is set. Returns the exit status.
 int RunPicture(const Options& options, std::FILE* out, std::FILE* err);

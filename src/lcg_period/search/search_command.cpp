@@ -348,20 +348,12 @@ bool Resume(const SearchOptions& options, SearchState& s, std::FILE* err) {
 
 int RunSearch(const SearchOptions& options, std::FILE* out, std::FILE* err) {
     const SearchParameters& p = options.parameters;
-    std::optional<SearchWalk> walked;
-    try {
-        walked.emplace(p);
-    } catch (const std::exception& fault) {
-        Complain(err, Format(_("cannot set up the candidates mod %s: %s"), p.modulus.ToDecimal().c_str(), fault.what()));
+    const PreparedWalk prepared = PrepareWalk(p);
+    if (!prepared.walk) {
+        Complain(err, prepared.why);
         return kUsageError;
     }
-    const SearchWalk& walk = *walked;
-    if (p.kind == SearchKind::kLcg && walk.Space().LargestPotency() < 2) {
-        Complain(err, Format(_("no useful full-period lcg exists mod %s: M is squarefree (or four times an odd "
-                               "squarefree number), so the only full-period multiplier is 1, of potency 1"),
-                             p.modulus.ToDecimal().c_str()));
-        return kUsageError;
-    }
+    const SearchWalk& walk = *prepared.walk;
     const ShardRange range = walk.Shard();
     SearchState s(p.top);
     s.blockCount = range.count / kSearchBlock + (range.count % kSearchBlock != 0 ? 1 : 0);

@@ -1,7 +1,11 @@
 // Indices to positions to candidates, and back.
 #include "lcg_period/search/search_walk.h"
 
+#include <exception>
 #include <stdexcept>
+
+#include "lcg_period/io/messages.h"
+#include "lcg_period/io/text_format.h"
 
 namespace lcgperiod {
 
@@ -28,6 +32,24 @@ std::optional<u128> SearchWalk::IndexOf(const Natural& b) const {
     const u128 index = all_ ? *position : shuffle_->Inverse(*position);
     if (index >= indices_) return std::nullopt;
     return index;
+}
+
+PreparedWalk PrepareWalk(const SearchParameters& p) {
+    PreparedWalk prepared;
+    try {
+        prepared.walk.emplace(p);
+    } catch (const std::exception& fault) {
+        prepared.why =
+            Format(_("cannot set up the candidates mod %s: %s"), p.modulus.ToDecimal().c_str(), fault.what());
+        return prepared;
+    }
+    if (p.kind == SearchKind::kLcg && prepared.walk->Space().LargestPotency() < 2) {
+        prepared.walk.reset();
+        prepared.why = Format(_("no useful full-period lcg exists mod %s: M is squarefree (or four times an odd "
+                                "squarefree number), so the only full-period multiplier is 1, of potency 1"),
+                              p.modulus.ToDecimal().c_str());
+    }
+    return prepared;
 }
 
 }  // namespace lcgperiod

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "lcg/search/candidate_space.h"
 #include "lcg_period/input/search_parameters.h"
@@ -46,5 +47,14 @@ private:
     ShardRange shard_;
     std::optional<lcg::RangeShuffle> shuffle_;
 };
+
+// The walk of a search that can run, or why it cannot, in words: its
+// candidates cannot be set up, or an lcg search has no useful full-period
+// multiplier at M.
+struct PreparedWalk {
+    std::optional<SearchWalk> walk;
+    std::string why;
+};
+PreparedWalk PrepareWalk(const SearchParameters& p);
 
 }  // namespace lcgperiod

@@ -292,14 +292,17 @@ def plot(b: int, c: int, m: int, x0: Optional[int] = None, points: Optional[int]
 def search(kind: str, modulus: int, *, multiplier_bits: Optional[int] = None, dimensions: int = 8,
            score: str = "min", top: int = 10, candidates: Optional[int] = None,
            seed: Optional[int] = None, threads: Optional[int] = None,
+           min_figure: Optional[float] = None,
            progress: Optional[Callable[[int, int, Optional[float]], object]] = None
            ) -> Tuple[SearchEntry, ...]:
-    """The best multipliers, as `lcg-period --search KIND --modulus 2^E ...`:
-    kind "lcg" (odd increment) or "mcg" (increment 0), modulus 2^E
-    (4 <= E <= 128), multipliers of multiplier_bits bits (default E),
-    ranked by score "min" or "harmonic" of f_2..f_dimensions; every
-    candidate, or `candidates` of them drawn from `seed`. Runs on
-    `threads` threads (default: every core).
+    """The best multipliers, as `lcg-period --search KIND --modulus M ...`:
+    kind "lcg" (the full-period multipliers of the largest potency, C
+    coprime to M) or "mcg" (C = 0, the multipliers of order lambda(M)), any
+    modulus 5 <= M <= 2^128, multipliers of multiplier_bits bits (default:
+    every one), ranked by score "min" or "harmonic" of f_2..f_dimensions,
+    among those whose every f_t is at least min_figure (0 < F < 1) when it
+    is given; every candidate, or those among `candidates` positions drawn
+    from `seed`. Runs on `threads` threads (default: every core).
 
     progress(done, total, best) is called at most four times a second and
     once at the end; best is the best score so far or None. Ctrl-C
@@ -310,4 +313,4 @@ def search(kind: str, modulus: int, *, multiplier_bits: Optional[int] = None, di
     RuntimeError when the lattice module cannot be loaded.
     """
     return _lcgperiod._search(kind, modulus, multiplier_bits, dimensions, score, top, candidates, seed,
-                              threads, progress)
+                              threads, min_figure, progress)
