@@ -111,6 +111,22 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
             options.window = std::vector<std::string>(arguments.begin() + static_cast<long>(i) + 1,
                                                       arguments.begin() + static_cast<long>(i) + 4);
             i += 3;
+        } else if (IsOptionNamed(argument, "--jump")) {
+            auto text = OptionValue(arguments, i, "--jump");
+            if (!text) return Fail(UsageFault::kMissingValue, argument);
+            options.jump = *text;
+        } else if (argument == "--distance") {
+            if (i + 2 >= arguments.size()) return Fail(UsageFault::kMissingValue, argument);
+            options.distance = std::vector<std::string>{arguments[i + 1], arguments[i + 2]};
+            i += 2;
+        } else if (IsOptionNamed(argument, "--seeds")) {
+            auto file = OptionValue(arguments, i, "--seeds");
+            if (!file) return Fail(UsageFault::kMissingValue, argument);
+            options.seedsFile = *file;
+        } else if (IsOptionNamed(argument, "--length")) {
+            auto text = OptionValue(arguments, i, "--length");
+            if (!text) return Fail(UsageFault::kMissingValue, argument);
+            options.length = *text;
         } else if (argument == "--batch") {
             batch = true;
         } else if (argument == "--values" || argument.rfind("--values=", 0) == 0) {
@@ -127,6 +143,23 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         } else {
             return Fail(UsageFault::kUnknownOption, argument);
         }
+    }
+    if (options.length && !options.seedsFile) return Fail(UsageFault::kLengthWithoutSeeds, {});
+    if (options.jump || options.distance || options.seedsFile) {
+        if (options.jump && options.distance) return Fail(UsageFault::kNotForStreams, "--distance");
+        if ((options.jump || options.distance) && options.seedsFile) return Fail(UsageFault::kNotForStreams, "--seeds");
+        if (batch) return Fail(UsageFault::kNotForStreams, "--batch");
+        if (options.plotFile) return Fail(UsageFault::kNotForStreams, "--plot");
+        if (options.points != 0) return Fail(UsageFault::kNotForStreams, "--points");
+        if (options.window) return Fail(UsageFault::kNotForStreams, "--window");
+        if (options.cycles) return Fail(UsageFault::kNotForStreams, "--cycles");
+        if (options.values != 0) return Fail(UsageFault::kNotForStreams, "--values");
+        if (options.lattice && !options.jump) return Fail(UsageFault::kNotForStreams, "--lattice");
+        const bool x0Allowed = options.jump && !options.lattice;
+        if (plain.size() < 3 || plain.size() > (x0Allowed ? 4u : 3u))
+            return Fail(UsageFault::kWrongNumberCount, std::to_string(plain.size()));
+        options.numbers = std::move(plain);
+        return {options, {}};
     }
     if (options.points != 0 && !options.plotFile) return Fail(UsageFault::kPointsWithoutPlot, {});
     if (batch && (options.plotFile || options.window))

@@ -17,6 +17,10 @@ const char* FieldName(Field field) {
         case Field::kC: return "C";
         case Field::kM: return "M";
         case Field::kX0: return "X0";
+        case Field::kX: return "X";
+        case Field::kY: return "Y";
+        case Field::kN: return "N";
+        case Field::kSeed: return _("seed");
     }
     return "?";
 }
@@ -42,6 +46,8 @@ std::string DescribeFieldError(const FieldError& error) {
         case lcg::ExpressionFault::kNegative:
             return Format(_("%s %s: the value is negative at character %zu"), name, text.c_str(), at);
         case lcg::ExpressionFault::kTooLarge:
+            if (error.field == Field::kN)
+                return Format(_("%s %s: the value is above 2^256-1 at character %zu"), name, text.c_str(), at);
             return Format(_("%s %s: the value is above 2^128 at character %zu"), name, text.c_str(), at);
     }
     return name;
@@ -82,6 +88,9 @@ std::string DescribeUsageError(const UsageError& error) {
             return Format(_("--window without --plot lists pairs only and cannot go with %s"), error.subject.c_str());
         case UsageFault::kWindowWithX0:
             return Format(_("--window without --plot takes B C M, not a start value (%s)"), subject.c_str());
+        case UsageFault::kNotForStreams:
+            return Format(_("%s does not apply to --jump, --distance or --seeds"), subject.c_str());
+        case UsageFault::kLengthWithoutSeeds: return _("--length needs --seeds");
         case UsageFault::kBadSearchKind: return Format(_("--search takes lcg or mcg, not %s"), subject.c_str());
         case UsageFault::kBadModulus:
             return Format(_("--modulus takes a power of two from 2^%u to 2^%u, not %s"), kMinSearchExponent,
