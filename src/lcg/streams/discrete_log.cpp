@@ -35,7 +35,11 @@ struct WideField {
     Element Mul(Element a, Element b) const { return mod.Mul(a, b); }
     Element From(u128 a) const { return a; }
     u128 To(Element a) const { return a; }
-    static std::uint64_t Key(Element a) { return static_cast<std::uint64_t>(a) ^ static_cast<std::uint64_t>(a >> 64); }
+    // Mixed, so that 2^j and 2^(j+64), both in the group of order 127 mod
+    // 2^127 - 1, do not share a key; equal keys are checked anyway.
+    static std::uint64_t Key(Element a) {
+        return static_cast<std::uint64_t>(a) ^ (static_cast<std::uint64_t>(a >> 64) * 0xD6E8FEB86659FD93ULL);
+    }
 };
 
 template <class Field>
@@ -77,11 +81,9 @@ std::optional<u128> BabyStepGiantStep(const Field& f, typename Field::Element ga
     for (u128 j = 0; j < m; ++j, power = f.Mul(power, gamma)) {
         const std::uint64_t key = Field::Key(power);
         std::size_t slot = slotOf(key);
-        while (indices[slot] != kEmpty && keys[slot] != key) slot = (slot + 1) & (slots - 1);
-        if (indices[slot] == kEmpty) {  // the first j of equal keys is kept
-            keys[slot] = key;
-            indices[slot] = static_cast<std::uint32_t>(j);
-        }
+        while (indices[slot] != kEmpty) slot = (slot + 1) & (slots - 1);  // every j is kept, equal keys too
+        keys[slot] = key;
+        indices[slot] = static_cast<std::uint32_t>(j);
     }
     const Element giant = Pow(f, gamma, r - m);  // gamma^-m
     Element y = h;
