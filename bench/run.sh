@@ -53,4 +53,8 @@ echo "lcg-period --window and --plot as packaged:"
 echo
 "$build/tools/lcg_picture_bench" "$shipped/stage/usr/bin/lcg-period"
 echo
+echo "lcg-period --jump, --distance and --seeds as packaged:"
+echo
+"$build/tools/lcg_streams_bench" "$shipped/stage/usr/bin/lcg-period"
+echo
 echo "Load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
