@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <random>
 #include <vector>
 
 #include "lcg/arithmetic/montgomery.h"
@@ -98,6 +99,57 @@ std::optional<u128> BabyStepGiantStep(const Field& f, typename Field::Element ga
     return std::nullopt;
 }
 
+// The j < r with gamma^j = h, gamma of prime order r, by Pollard's rho with
+// an additive walk of 32 steps (Teske) and Brent's cycle finding: about
+// sqrt(r) products and no table. The walk starts again from another point
+// when a collision says nothing (equal coefficients of h).
+template <class Field>
+std::optional<u128> PollardRho(const Field& f, typename Field::Element gamma, typename Field::Element h, u128 r) {
+    using Element = typename Field::Element;
+    constexpr int kSteps = 32;
+    const lcg::Modulus modR{Natural(r)};
+    std::mt19937_64 random(static_cast<std::uint64_t>(r));
+    auto below = [&](u128 n) { return ((u128{random()} << 64) | random()) % n; };
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        Element step[kSteps];
+        u128 stepA[kSteps];
+        u128 stepB[kSteps];
+        for (int i = 0; i < kSteps; ++i) {
+            stepA[i] = below(r);
+            stepB[i] = below(r);
+            step[i] = f.Mul(Pow(f, gamma, stepA[i]), Pow(f, h, stepB[i]));
+        }
+        u128 a = below(r);
+        u128 b = below(r);
+        Element y = f.Mul(Pow(f, gamma, a), Pow(f, h, b));
+        Element saved = y;
+        u128 savedA = a;
+        u128 savedB = b;
+        for (u128 power = 1, length = 0;; ++length) {
+            if (length == power) {  // Brent: a new checkpoint at each power of two
+                saved = y;
+                savedA = a;
+                savedB = b;
+                power <<= 1;
+                length = 0;
+                if (power > (u128{1} << 62)) break;
+            }
+            const int i = static_cast<int>((Field::Key(y) * 0x9E3779B97F4A7C15ULL) >> 59);
+            y = f.Mul(y, step[i]);
+            a = modR.Add(a, stepA[i]);
+            b = modR.Add(b, stepB[i]);
+            if (y != saved) continue;
+            // gamma^a·h^b = gamma^savedA·h^savedB: h^(b - savedB) = gamma^(savedA - a).
+            const u128 db = modR.Sub(b, savedB);
+            if (db == 0) break;
+            const u128 j = modR.Mul(modR.Sub(savedA, a), InverseMod(Natural(db), Natural(r)).Low());
+            if (Pow(f, gamma, j) == h) return j;
+            return std::nullopt;  // h is not a power of gamma
+        }
+    }
+    throw std::runtime_error("Pollard's rho found no collision");
+}
+
 template <class Field>
 std::optional<Congruence> PrimeLogIn(const Field& f, u128 p, u128 base, u128 target, const Factorisation& primeMinusOne) {
     using Element = typename Field::Element;
@@ -140,7 +192,8 @@ std::optional<Congruence> PrimeLogIn(const Field& f, u128 p, u128 base, u128 tar
         for (unsigned i = 0; i < pe.exponent; ++i) {
             const Element rest = f.Mul(gt, Pow(f, gb, (ra - x) % ra));
             const Element digitTarget = Pow(f, rest, ra / r / rPower);
-            const std::optional<u128> digit = BabyStepGiantStep(f, gamma, digitTarget, r);
+            const std::optional<u128> digit = r <= kBabyStepLimit ? BabyStepGiantStep(f, gamma, digitTarget, r)
+                                                                  : PollardRho(f, gamma, digitTarget, r);
             if (!digit) return std::nullopt;
             x += *digit * rPower;
             rPower *= r;

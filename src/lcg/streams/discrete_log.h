@@ -7,8 +7,9 @@
 // Modulo an odd prime p: Pohlig and Hellman's reduction over the primes r
 // of the order of base (a divisor of p - 1, whose primes are given), with
 // each digit mod r found by baby-step giant-step: O(sqrt r) products and
-// as many table entries. In Montgomery's form for p < 2^64. When some r is
-// above kOwnLogLimit the table would not fit; the logarithm goes to
+// as many table entries, or for larger r by Pollard's rho, O(sqrt r)
+// products without a table. In Montgomery's form for p < 2^64. When some r
+// is above kOwnLogLimit neither finishes soon; the logarithm goes to
 // DiscreteLogWide (wide_discrete_log.h), and a time limit that passes there
 // is reported as LogOutOfReach with the largest such r: no answer is made up.
 //
@@ -40,9 +41,11 @@
 
 namespace lcg {
 
-// Baby-step giant-step takes primes of the order up to this size itself:
-// a table of 2^20 entries at most.
-inline constexpr u128 kOwnLogLimit = u128{1} << 40;
+// Baby-step giant-step takes primes of the order up to kBabyStepLimit (a
+// table of 2^20 entries at most), Pollard's rho those up to kOwnLogLimit
+// (about 2^25 products, no table); PARI the rest.
+inline constexpr u128 kBabyStepLimit = u128{1} << 40;
+inline constexpr u128 kOwnLogLimit = u128{1} << 50;
 
 // A logarithm mod a prime that no method finished within its time.
 class LogOutOfReach : public std::runtime_error {

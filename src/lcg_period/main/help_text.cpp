@@ -90,7 +90,7 @@ void WriteHelp(std::FILE* out) {
                  "  --length L    also every pair of streams that overlaps within L draws\n"
                  "\n"
                  "Status 3: a discrete logarithm did not finish within 10 s (possible only\n"
-                 "when a prime p of M has a prime above 2^40 in p - 1); no distance is claimed.\n"));
+                 "when a prime p of M has a prime above 2^50 in p - 1); no distance is claimed.\n"));
 }
 
 void WriteVersion(std::FILE* out) { Write(out, "lcg-period (tavelmirdon) " LCG_PERIOD_VERSION "\n"); }

@@ -135,13 +135,26 @@ TEST(StreamsDistance, TwoAdicLogarithmBeyond2To128) {
     }
 }
 
-// A prime whose p - 1 has a prime above the word-size limit goes to PARI:
-// 2^128 - 159, with p - 1 = 2^5·3·10253·29333·4454477·42113237·62826870453001.
-TEST(StreamsDistance, LogarithmThroughPari) {
+// Beyond baby-step giant-step: 2^128 - 159, with p - 1 = 2^5·3·10253·29333·
+// 4454477·42113237·62826870453001, takes Pollard's rho for its largest
+// prime (about 2^45.8), checked against the jump and against PARI; the safe
+// prime 2·576460752303424853 + 1 (p - 1 = 2·q, q about 2^59) goes to PARI.
+TEST(StreamsDistance, LogarithmsBeyondBabyStepGiantStep) {
     std::mt19937_64 random(45);
-    const Natural m = Natural::PowerOfTwo(128) - Natural(159);
-    const lcg::Generator g{Natural(3), Natural(0), m};
-    CheckDistanceAgainstJump(m, g, random, 1);
+    const Natural big = Natural::PowerOfTwo(128) - Natural(159);
+    CheckDistanceAgainstJump(big, {Natural(3), Natural(0), big}, random, 2);
+    const u128 p = big.Low();
+    const lcg::Factorisation primeMinusOne = lcg::Factorise(Natural(p - 1));
+    const lcg::Modulus modulus{big};
+    const u128 target = lcg::Power(modulus, {3, 0}, Random128(random)).multiplier;
+    const std::optional<lcg::Congruence> own = lcg::PrimeLog(p, 3, target, primeMinusOne);
+    ASSERT_TRUE(own);
+    const std::optional<u128> pari = lcg::DiscreteLogWide(p, 3, target, own->modulus.Low());
+    ASSERT_TRUE(pari);
+    EXPECT_EQ(own->residue, Natural(*pari));
+    const Natural safe(u128{1152921504606849707ULL});
+    CheckDistanceAgainstJump(safe, {Natural(5), Natural(0), safe}, random, 3);
+    CheckDistanceAgainstJump(safe, {Natural(7), Natural(11), safe}, random, 3);
 }
 
 // The word-size logarithm against PARI's, for random primes.

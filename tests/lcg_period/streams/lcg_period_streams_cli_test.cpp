@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -180,3 +181,27 @@ TEST(StreamsCli, BadInputIsRefusedWithStatus2) {
 }
 
 }  // namespace
+
+// A logarithm that does not finish within 10 s: status 3, the prime and
+// the largest prime of its group order named, no distance claimed. The
+// safe prime 2·576460752303424853 + 1 is below 2^64, so it is factored
+// without the module; its logarithms have a prime near 2^59 and go to the
+// module, here one whose logarithm never ends.
+TEST(StreamsCli, ALogarithmOutOfTimeEndsWithStatus3) {
+    char pattern[] = "/tmp/lcg-streams-slow-XXXXXX";
+    const std::filesystem::path root = mkdtemp(pattern);
+    std::filesystem::create_directories(root / "bin");
+    const std::string program = (root / "bin" / "lcg-period").string();
+    std::filesystem::copy_file(LCG_PERIOD_BINARY, program);
+    std::filesystem::copy_file(LCG_TEST_SLOW_LOG_MODULE, root / "bin" / "lcg-period-pari.so");
+    const auto start = std::chrono::steady_clock::now();
+    const Result r = programrun::RunProgramAt(program, {"--distance", "1", "2", "5", "0", "1152921504606849707"}, "", kEnglish);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::filesystem::remove_all(root);
+    EXPECT_EQ(r.status, 3) << r.err;
+    EXPECT_TRUE(r.out.empty()) << r.out;
+    EXPECT_NE(r.err.find("1152921504606849707"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("576460752303424853"), std::string::npos) << r.err;
+    EXPECT_GE(seconds, 9.5);
+    EXPECT_LT(seconds, 60);
+}
