@@ -6,8 +6,8 @@
 // 2. The distance between random states of a full-period 2^64 generator
 //    (goal < 10 us), of the minimal standard generator 16807 0 2^31-1
 //    (< 100 us), of 37 0 2^61-1 (< 1 ms), and as measured for 3 0 2^127-1
-//    and 3 0 2^128-159 (a random-looking 128-bit prime whose p - 1 has a
-//    prime above 2^40, so PARI's znlog takes it).
+//    3 0 2^128-159 (p - 1 has a prime of about 2^45.8: Pollard's rho) and a
+//    random 128-bit prime (PARI's znlog, without a time limit in process).
 // Whole process, against the plain run of the same generator (runs
 // alternate; medians): one --jump, one --jump --lattice, one --distance and
 // --seeds of 100,000 seeds for the 2^64 generator and the minimal standard
@@ -128,8 +128,24 @@ int main(int argc, char** argv) {
                 DistanceMicroseconds({Natural(37), Natural(0), Natural::PowerOfTwo(61) - Natural(1)}, 200, runs));
     std::printf("| distance, 3 0 2^127-1 | %.0f us |\n",
                 DistanceMicroseconds({Natural(3), Natural(0), Natural::PowerOfTwo(127) - Natural(1)}, 5, 3));
-    std::printf("| distance, 3 0 2^128-159 (PARI) | %.0f us |\n",
-                DistanceMicroseconds({Natural(3), Natural(0), Natural::PowerOfTwo(128) - Natural(159)}, 1, 1));
+    std::printf("| distance, 3 0 2^128-159 (Pollard's rho) | %.0f us |\n",
+                DistanceMicroseconds({Natural(3), Natural(0), Natural::PowerOfTwo(128) - Natural(159)}, 3, 1));
+    // A random 128-bit prime: its p - 1 usually has a prime far above 2^50,
+    // so PARI's znlog takes the logarithm (in process: no time limit).
+    {
+        std::mt19937_64 random(11);
+        Natural p;
+        lcg::Factorisation pm;
+        for (;;) {
+            p = Natural(((lcg::u128{random()} << 64) | random()) | (lcg::u128{1} << 127) | 1);
+            const lcg::Factorisation f = lcg::Factorise(p);
+            if (f.size() == 1 && f[0].exponent == 1) break;
+        }
+        pm = lcg::Factorise(p - Natural(1));
+        std::printf("| distance, 3 0 p, random 128-bit prime p = %s, largest prime of p - 1 = %s | %.0f us |\n",
+                    p.ToDecimal().c_str(), Natural(pm.back().prime).ToDecimal().c_str(),
+                    DistanceMicroseconds({Natural(3), Natural(0), p}, 1, 1));
+    }
 
     // 100,000 seeds for the whole-process rows.
     const std::string seeds64 = "/tmp/lcg_streams_bench_seeds64", seedsSmall = "/tmp/lcg_streams_bench_seeds31";
