@@ -157,7 +157,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         if (options.lattice && !options.jump) return Fail(UsageFault::kNotForStreams, "--lattice");
         const bool x0Allowed = options.jump && !options.lattice;
         if (plain.size() < 3 || plain.size() > (x0Allowed ? 4u : 3u))
-            return Fail(UsageFault::kWrongNumberCount, std::to_string(plain.size()));
+            return Fail(UsageFault::kStreamNumberCount, std::to_string(plain.size()));
         options.numbers = std::move(plain);
         return {options, {}};
     }

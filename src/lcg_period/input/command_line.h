@@ -70,6 +70,7 @@ enum class UsageFault {
     kWindowWithX0,      // subject: the fourth number
     kNotForStreams,     // subject: the option that --jump, --distance or --seeds cannot take
     kLengthWithoutSeeds,  // subject: empty
+    kStreamNumberCount,   // subject: the count given
     // The search and the merge (search_command_line.h); subject: the text
     // given, or the option.
     kBadSearchKind,

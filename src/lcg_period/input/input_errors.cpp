@@ -91,6 +91,9 @@ std::string DescribeUsageError(const UsageError& error) {
         case UsageFault::kNotForStreams:
             return Format(_("%s does not apply to --jump, --distance or --seeds"), subject.c_str());
         case UsageFault::kLengthWithoutSeeds: return _("--length needs --seeds");
+        case UsageFault::kStreamNumberCount:
+            return Format(_("expected B C M (with --jump and without --lattice also X0), but got %s numbers"),
+                          error.subject.c_str());
         case UsageFault::kBadSearchKind: return Format(_("--search takes lcg or mcg, not %s"), subject.c_str());
         case UsageFault::kBadModulus:
             return Format(_("--modulus takes a power of two from 2^%u to 2^%u, not %s"), kMinSearchExponent,
