@@ -192,6 +192,10 @@ std::optional<Congruence> PrimeLogIn(const Field& f, u128 p, u128 base, u128 tar
         for (unsigned i = 0; i < pe.exponent; ++i) {
             const Element rest = f.Mul(gt, Pow(f, gb, (ra - x) % ra));
             const Element digitTarget = Pow(f, rest, ra / r / rPower);
+            // The elements of order r are exactly gamma's powers (the group
+            // is cyclic); anything else means target is no power of base,
+            // and Pollard's walk would wander through a far larger group.
+            if (Pow(f, digitTarget, r) != f.One()) return std::nullopt;
             const std::optional<u128> digit = r <= kBabyStepLimit ? BabyStepGiantStep(f, gamma, digitTarget, r)
                                                                   : PollardRho(f, gamma, digitTarget, r);
             if (!digit) return std::nullopt;

@@ -152,6 +152,12 @@ TEST(StreamsDistance, LogarithmsBeyondBabyStepGiantStep) {
     const std::optional<u128> pari = lcg::DiscreteLogWide(p, 3, target, own->modulus.Low());
     ASSERT_TRUE(pari);
     EXPECT_EQ(own->residue, Natural(*pari));
+    // A base of order 2·62826870453001 and a target outside its group: no
+    // answer, at once.
+    const u128 large = 62826870453001ULL;
+    const u128 base = lcg::Power(modulus, {3, 0}, (p - 1) / (2 * large)).multiplier;
+    EXPECT_FALSE(lcg::PrimeLog(p, base, 3, primeMinusOne));
+    EXPECT_FALSE(lcg::PrimeLog(p, base, lcg::Power(modulus, {3, 0}, 2).multiplier, primeMinusOne));
     const Natural safe(u128{1152921504606849707ULL});
     CheckDistanceAgainstJump(safe, {Natural(5), Natural(0), safe}, random, 3);
     CheckDistanceAgainstJump(safe, {Natural(7), Natural(11), safe}, random, 3);
