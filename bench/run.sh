@@ -64,4 +64,8 @@ if compgen -G "$shipped/stage/usr/lib/python3/dist-packages/lcgperiod/_lcgperiod
         "$shipped/stage/usr/lib/python3/dist-packages"
 fi
 echo
+echo "lcg-period --jump, --distance and --seeds as packaged:"
+echo
+"$build/tools/lcg_streams_bench" "$shipped/stage/usr/bin/lcg-period"
+echo
 echo "Load average after: $(cut -d' ' -f1-3 /proc/loadavg)"

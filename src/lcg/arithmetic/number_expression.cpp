@@ -12,6 +12,43 @@ constexpr unsigned kLimitBits = 128;
 
 enum class Operator { kNone, kPlus, kMinus, kTimes, kPower };
 
+// A value of the reader: a natural, or exactly 2^256 (full), which the wide
+// reader meets on its way to 2^256 - 1.
+struct Value {
+    Natural n;
+    bool full = false;
+};
+
+// 2^256 - 1, the largest natural.
+Natural WideMax() { return (Natural::PowerOfTwo(255) - Natural(1)) * Natural(2) + Natural(1); }
+
+// a + b, or nothing above 2^256.
+std::optional<Value> Sum(const Value& a, const Value& b) {
+    if (a.full || b.full) {
+        if ((a.full && b.n.IsZero() && !b.full) || (b.full && a.n.IsZero() && !a.full)) return Value{Natural(0), true};
+        return std::nullopt;
+    }
+    if (auto sum = CheckedAdd(a.n, b.n)) return Value{*sum};
+    if (a.n - Natural(1) == WideMax() - b.n) return Value{Natural(0), true};
+    return std::nullopt;
+}
+
+// a·b, or nothing above 2^256.
+std::optional<Value> Product(const Value& a, const Value& b) {
+    if (a.full || b.full) {
+        const Value& other = a.full ? b : a;
+        if (other.full) return std::nullopt;
+        if (other.n.IsZero()) return Value{Natural(0)};
+        if (other.n == Natural(1)) return Value{Natural(0), true};
+        return std::nullopt;
+    }
+    if (auto product = CheckedMul(a.n, b.n)) return Value{*product};
+    const auto ea = a.n.PowerOfTwoExponent();
+    const auto eb = b.n.PowerOfTwoExponent();
+    if (ea && eb && *ea + *eb == 256) return Value{Natural(0), true};
+    return std::nullopt;
+}
+
 // A fault as a value, so that each level can hand it up unchanged.
 struct Fault {
     ExpressionFault fault;
@@ -20,10 +57,10 @@ struct Fault {
 
 class Reader {
 public:
-    explicit Reader(std::string_view text) : text_(text) {}
+    Reader(std::string_view text, bool wide) : text_(text), wide_(wide) {}
 
     // expression := term { ("+" | "-") term }
-    std::optional<Natural> Expression() {
+    std::optional<Value> Expression() {
         auto sum = Term();
         while (sum) {
             const std::size_t at = position_;
@@ -33,11 +70,16 @@ public:
             auto term = Term();
             if (!term) return std::nullopt;
             if (op == Operator::kPlus) {
-                sum = *sum + *term;
-                if (*sum > NumberLimit()) return Fail(ExpressionFault::kTooLarge, at);
+                sum = Sum(*sum, *term);
+                if (!sum || TooLarge(*sum)) return Fail(ExpressionFault::kTooLarge, at);
             } else {
-                if (*term > *sum) return Fail(ExpressionFault::kNegative, at);
-                sum = *sum - *term;
+                if (term->full && !sum->full) return Fail(ExpressionFault::kNegative, at);
+                if (sum->full && !term->full) {
+                    sum = term->n.IsZero() ? *sum : Value{WideMax() - term->n + Natural(1)};
+                } else {
+                    if (term->n > sum->n) return Fail(ExpressionFault::kNegative, at);
+                    sum = Value{sum->n - term->n};
+                }
             }
         }
         return sum;
@@ -50,31 +92,31 @@ public:
 
 private:
     // term := power { "*" power }
-    std::optional<Natural> Term() {
+    std::optional<Value> Term() {
         auto product = Power();
         while (product && PeekOperator() == Operator::kTimes) {
             const std::size_t at = position_;
             Consume(Operator::kTimes);
             auto factor = Power();
             if (!factor) return std::nullopt;
-            auto next = CheckedMul(*product, *factor);
-            if (!next || *next > NumberLimit()) return Fail(ExpressionFault::kTooLarge, at);
+            auto next = Product(*product, *factor);
+            if (!next || TooLarge(*next)) return Fail(ExpressionFault::kTooLarge, at);
             product = next;
         }
         return product;
     }
 
     // power := literal [ ("^" | "**") power ], folded from the right.
-    std::optional<Natural> Power() {
-        std::vector<std::pair<Natural, std::size_t>> chain;  // each base and the operator after it
+    std::optional<Value> Power() {
+        std::vector<std::pair<Value, std::size_t>> chain;  // each base and the operator after it
         for (;;) {
             auto base = Literal();
             if (!base) return std::nullopt;
-            chain.emplace_back(*base, position_);
+            chain.emplace_back(Value{*base}, position_);
             if (PeekOperator() != Operator::kPower) break;
             Consume(Operator::kPower);
         }
-        Natural value = chain.back().first;
+        Value value = chain.back().first;
         for (std::size_t i = chain.size() - 1; i-- > 0;) {
             auto next = Raise(chain[i].first, value);
             if (!next) return Fail(ExpressionFault::kTooLarge, chain[i].second);
@@ -83,21 +125,24 @@ private:
         return value;
     }
 
-    // base^exponent, or nothing above 2^128.
-    static std::optional<Natural> Raise(const Natural& base, const Natural& exponent) {
-        if (exponent.IsZero()) return Natural(1);
-        if (base <= Natural(1)) return base;
-        if (exponent > Natural(kLimitBits)) return std::nullopt;
-        Natural result(1);
-        for (u128 i = 0; i < exponent.Low(); ++i) {
-            // result and base are each at most 2^128, so the product is at
-            // most 2^256: one past the widest natural when both are 2^128.
-            auto next = CheckedMul(result, base);
-            if (!next || *next > NumberLimit()) return std::nullopt;
+    // base^exponent, or nothing above the limit.
+    std::optional<Value> Raise(const Value& base, const Value& exponent) const {
+        if (exponent.full) return base.full || base.n > Natural(1) ? std::nullopt : std::optional<Value>(base);
+        if (exponent.n.IsZero()) return Value{Natural(1)};
+        if (!base.full && base.n <= Natural(1)) return base;
+        if (exponent.n > Natural(LimitBits())) return std::nullopt;
+        Value result{Natural(1)};
+        for (u128 i = 0; i < exponent.n.Low(); ++i) {
+            auto next = Product(result, base);
+            if (!next || TooLarge(*next)) return std::nullopt;
             result = *next;
         }
         return result;
     }
+
+    unsigned LimitBits() const { return wide_ ? 256 : kLimitBits; }
+    // Above 2^128, or for the wide reader above 2^256.
+    bool TooLarge(const Value& v) const { return !wide_ && (v.full || v.n > NumberLimit()); }
 
     // literal := decimal | 0x hex | 0b binary
     std::optional<Natural> Literal() {
@@ -126,8 +171,10 @@ private:
             const int digit = DigitValue(text_[position_], base);
             if (digit < 0) break;
             if (!tooLarge) {
-                value = value * Natural(base) + Natural(static_cast<unsigned>(digit));
-                tooLarge = value > NumberLimit();
+                auto next = Product(Value{value}, Value{Natural(base)});
+                if (next) next = Sum(*next, Value{Natural(static_cast<unsigned>(digit))});
+                tooLarge = !next || next->full || TooLarge(*next);
+                if (!tooLarge) value = next->n;
             }
             ++position_;
         }
@@ -168,6 +215,7 @@ private:
     }
 
     std::string_view text_;
+    bool wide_;
     std::size_t position_ = 0;
     std::optional<Fault> fault_;
 };
@@ -176,9 +224,11 @@ private:
 
 Natural NumberLimit() { return Natural::PowerOfTwo(kLimitBits); }
 
-ExpressionResult EvaluateExpression(std::string_view text) {
+namespace {
+
+ExpressionResult Evaluate(std::string_view text, bool wide) {
     if (text.empty()) return {std::nullopt, {ExpressionFault::kEmpty, 0}};
-    Reader reader(text);
+    Reader reader(text, wide);
     auto value = reader.Expression();
     if (!value) {
         const auto& fault = reader.Failure();
@@ -187,7 +237,14 @@ ExpressionResult EvaluateExpression(std::string_view text) {
     // Literal stops only at the end or before an operator, and every
     // operator is taken by some level, so the whole text has been read.
     if (!reader.AtEnd()) return {std::nullopt, {ExpressionFault::kNotADigit, reader.Position()}};
-    return {value, {}};
+    if (value->full) return {std::nullopt, {ExpressionFault::kTooLarge, 0}};
+    return {value->n, {}};
 }
+
+}  // namespace
+
+ExpressionResult EvaluateExpression(std::string_view text) { return Evaluate(text, false); }
+
+ExpressionResult EvaluateWideExpression(std::string_view text) { return Evaluate(text, true); }
 
 }  // namespace lcg

@@ -41,6 +41,11 @@ struct ExpressionResult {
 // The value of `text`, or the first fault in it.
 ExpressionResult EvaluateExpression(std::string_view text);
 
+// The same for the one number that may pass 2^128, a count of steps:
+// literals below 2^256, intermediate values up to 2^256, the value up to
+// 2^256 - 1 (so "2^256-1" is read).
+ExpressionResult EvaluateWideExpression(std::string_view text);
+
 // The largest value a number may take: 2^128.
 Natural NumberLimit();
 

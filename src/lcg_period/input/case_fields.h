@@ -17,7 +17,8 @@
 
 namespace lcgperiod {
 
-enum class Field { kB, kC, kM, kX0 };
+// kX, kY: --distance; kN: --jump; kSeed: a line of --seeds.
+enum class Field { kB, kC, kM, kX0, kX, kY, kN, kSeed };
 
 struct FieldError {
     Field field;

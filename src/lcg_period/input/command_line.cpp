@@ -59,6 +59,13 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         options.points = *n;
     }
     if (line.Has("--window")) options.window = line.options.find("--window")->second;
+    if (line.Has("--jump")) options.jump = line.Value("--jump");
+    if (line.Has("--distance")) options.distance = line.options.find("--distance")->second;
+    if (line.Has("--seeds")) {
+        options.seedsFile = line.Value("--seeds");
+        if (options.seedsFile->empty()) return Fail(UsageFault::kMissingValue, "--seeds");
+    }
+    if (line.Has("--length")) options.length = line.Value("--length");
     if (line.Has("--values")) {
         const std::string& text = line.Value("--values");
         const auto n = Count(text, 1, kMaxValues);
@@ -67,6 +74,13 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     }
     const std::vector<std::string>& plain = line.plain;
     if (line.command == Command::kWindowList && plain.size() == 4) return Fail(UsageFault::kWindowWithX0, plain[3]);
+    if (line.command == Command::kJump || line.command == Command::kDistance || line.command == Command::kSeeds) {
+        const bool x0Allowed = line.command == Command::kJump && !options.lattice;
+        if (plain.size() < 3 || plain.size() > (x0Allowed ? 4u : 3u))
+            return Fail(UsageFault::kStreamNumberCount, std::to_string(plain.size()));
+        options.numbers = plain;
+        return {options, {}};
+    }
     if (line.command == Command::kBatch) {
         if (plain.size() > 1) return Fail(UsageFault::kBatchWithNumbers, plain[1]);
         options.mode = Mode::kBatch;

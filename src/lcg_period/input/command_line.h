@@ -4,6 +4,10 @@
 //   lcg-period [--json] [--cycles] [--values N] [--lattice] [--dimensions T] --batch [FILE]
 //   lcg-period --plot FILE [--points N] [--window X Y W] [--json] [--lattice] B C M [X0]
 //   lcg-period [--json] --window X Y W B C M
+//   lcg-period [--json] --jump N B C M [X0]
+//   lcg-period [--json] --jump N --lattice [--dimensions T] B C M
+//   lcg-period [--json] --distance X Y B C M
+//   lcg-period [--json] --seeds FILE|- [--length L] B C M
 //   lcg-period --help | --version
 //
 // Options may stand before, between or after the numbers; "--" ends them.
@@ -47,6 +51,12 @@ struct Options {
     std::optional<std::string> plotFile;  // --plot: the SVG file, "-" for standard output
     std::size_t points = 0;               // --points; 0: the default
     std::optional<std::vector<std::string>> window;  // --window: X Y W as given
+    // The streams (src/lcg_period/streams): the texts as given, checked
+    // with the case. --jump=N, --seeds=FILE and --length=L are allowed.
+    std::optional<std::string> jump;                   // --jump N
+    std::optional<std::vector<std::string>> distance;  // --distance X Y
+    std::optional<std::string> seedsFile;              // --seeds FILE, "-" for standard input
+    std::optional<std::string> length;                 // --length L, with --seeds
 };
 
 struct ParsedCommandLine {

@@ -17,6 +17,10 @@ const char* FieldName(Field field) {
         case Field::kC: return "C";
         case Field::kM: return "M";
         case Field::kX0: return "X0";
+        case Field::kX: return "X";
+        case Field::kY: return "Y";
+        case Field::kN: return "N";
+        case Field::kSeed: return _("seed");
     }
     return "?";
 }
@@ -42,6 +46,8 @@ std::string DescribeFieldError(const FieldError& error) {
         case lcg::ExpressionFault::kNegative:
             return Format(_("%s %s: the value is negative at character %zu"), name, text.c_str(), at);
         case lcg::ExpressionFault::kTooLarge:
+            if (error.field == Field::kN)
+                return Format(_("%s %s: the value is above 2^256-1 at character %zu"), name, text.c_str(), at);
             return Format(_("%s %s: the value is above 2^128 at character %zu"), name, text.c_str(), at);
     }
     return name;
@@ -69,6 +75,9 @@ std::string CommandName(Command command) {
         case Command::kWindowList: return _("--window without --plot, which lists the pairs only");
         case Command::kSearch: return "--search";
         case Command::kMerge: return "--merge";
+        case Command::kJump: return "--jump";
+        case Command::kDistance: return "--distance";
+        case Command::kSeeds: return "--seeds";
     }
     return {};
 }
@@ -92,6 +101,9 @@ std::string DescribeUsageError(const UsageError& error) {
         }
         case UsageFault::kUnexpectedValue: return Format(_("option %s takes no value"), subject.c_str());
         case UsageFault::kWindowWithEquals:
+            if (error.subject.rfind("--distance", 0) == 0)
+                return Format(_("%s: --distance takes its two values X Y as the next two arguments"),
+                              subject.c_str());
             return Format(_("%s: --window takes its three values X Y W as the next three arguments"),
                           subject.c_str());
         case UsageFault::kNotApplicable: {
@@ -116,6 +128,9 @@ std::string DescribeUsageError(const UsageError& error) {
                           subject.c_str());
         case UsageFault::kBadPointCount:
             return Format(_("--points takes a count from 1 to %zu, not %s"), kMaxPoints, subject.c_str());
+        case UsageFault::kStreamNumberCount:
+            return Format(_("expected B C M (with --jump and without --lattice also X0), but got %s numbers"),
+                          error.subject.c_str());
         case UsageFault::kWindowWithX0:
             return Format(_("--window without --plot takes B C M, not a start value (%s)"), subject.c_str());
         case UsageFault::kBadSearchKind: return Format(_("--search takes lcg or mcg, not %s"), subject.c_str());

@@ -15,6 +15,10 @@ constexpr unsigned kWindowPictureOut = CommandBit(Command::kWindowPictureOut);
 constexpr unsigned kWindowList = CommandBit(Command::kWindowList);
 constexpr unsigned kSearch = CommandBit(Command::kSearch);
 constexpr unsigned kMerge = CommandBit(Command::kMerge);
+constexpr unsigned kJump = CommandBit(Command::kJump);
+constexpr unsigned kDistance = CommandBit(Command::kDistance);
+constexpr unsigned kSeeds = CommandBit(Command::kSeeds);
+constexpr unsigned kStreams = kJump | kDistance | kSeeds;
 
 // The commands that print a report of the case (after the picture, when a
 // file takes it): the report's options apply to them.
@@ -22,11 +26,11 @@ constexpr unsigned kReports = kReport | kBatch | kPicture | kWindowPicture;
 constexpr unsigned kPlots = kPicture | kPictureOut | kWindowPicture | kWindowPictureOut;
 
 constexpr std::array kOptions{
-    OptionSpec{"--json", 0, kReports | kWindowList | kSearch | kMerge},
+    OptionSpec{"--json", 0, kReports | kWindowList | kSearch | kMerge | kStreams},
     OptionSpec{"--cycles", 0, kReports},
     OptionSpec{"--values", 1, kReports},
-    OptionSpec{"--lattice", 0, kReports},
-    OptionSpec{"--dimensions", 1, kReports | kSearch},
+    OptionSpec{"--lattice", 0, kReports | kJump},
+    OptionSpec{"--dimensions", 1, kReports | kSearch | kJump},
     OptionSpec{"--batch", 0, kBatch},
     OptionSpec{"--plot", 1, kPlots},
     OptionSpec{"--points", 1, kPicture | kPictureOut},
@@ -45,6 +49,10 @@ constexpr std::array kOptions{
     OptionSpec{"--top", 1, kSearch | kMerge},
     OptionSpec{"--output", 1, kSearch | kMerge},
     OptionSpec{"--merge", 0, kMerge},
+    OptionSpec{"--jump", 1, kJump},
+    OptionSpec{"--distance", 2, kDistance},
+    OptionSpec{"--seeds", 1, kSeeds},
+    OptionSpec{"--length", 1, kSeeds},
 };
 
 bool LooksLikeNumber(std::string_view argument) {
@@ -55,6 +63,9 @@ bool LooksLikeNumber(std::string_view argument) {
 Command ChosenCommand(const ScannedCommandLine& line) {
     if (line.Has("--merge")) return Command::kMerge;
     if (line.Has("--search")) return Command::kSearch;
+    if (line.Has("--jump")) return Command::kJump;
+    if (line.Has("--distance")) return Command::kDistance;
+    if (line.Has("--seeds")) return Command::kSeeds;
     if (line.Has("--batch")) return Command::kBatch;
     if (line.Has("--plot")) {
         const bool out = line.Value("--plot") == "-";

@@ -31,7 +31,7 @@ constexpr unsigned CommandBit(Command command) { return 1u << static_cast<unsign
 
 struct OptionSpec {
     std::string_view name;
-    unsigned arguments;  // 0, 1, or 3 (--window X Y W)
+    unsigned arguments;  // 0, 1, 2 (--distance X Y) or 3 (--window X Y W)
     unsigned commands;   // CommandBit()s of the commands it applies to
 };
 

@@ -6,7 +6,7 @@
 namespace lcgperiod {
 
 // What a command line asks for, decided by the options that choose it:
-// --merge, --search, --batch, --plot (to a file or to standard output, with
+// --merge, --search, --jump, --distance, --seeds, --batch, --plot (to a file or to standard output, with
 // --window or without), --window alone, or else the report of one case.
 enum class Command {
     kReport,            // B C M [X0]
@@ -18,6 +18,9 @@ enum class Command {
     kWindowList,        // --window without --plot: the pairs listed
     kSearch,            // --search
     kMerge,             // --merge
+    kJump,              // --jump N: its constants, or with --lattice their lattice
+    kDistance,          // --distance X Y
+    kSeeds,             // --seeds FILE
 };
 
 enum class UsageFault {
@@ -26,7 +29,7 @@ enum class UsageFault {
     kRepeatedOption,    // subject: the option
     kValueLooksLikeOption,  // subject: the option; detail: its argument
     kUnexpectedValue,   // subject: the option written with "=" that takes none
-    kWindowWithEquals,  // subject: the argument "--window=..."
+    kWindowWithEquals,  // subject: the argument "--window=..." or "--distance=..."
     kNotApplicable,     // subject: the option; command: the command
     kBadValueCount,     // subject: the text after --values
     kWrongNumberCount,  // subject: the count given
@@ -35,6 +38,7 @@ enum class UsageFault {
     kBadDimensions,     // subject: the text after --dimensions
     kBadPointCount,     // subject: the text after --points
     kWindowWithX0,      // subject: the fourth number
+    kStreamNumberCount,   // subject: the count given
     // The search and the merge (search_command_line.h); subject: the text
     // given, or the option.
     kBadSearchKind,

@@ -13,6 +13,7 @@
 #include "lcg_period/period/period_command.h"
 #include "lcg_period/picture/picture_command.h"
 #include "lcg_period/search/search_command.h"
+#include "lcg_period/streams/streams_command.h"
 
 namespace {
 
@@ -53,6 +54,8 @@ int main(int argc, char** argv) {
             case Mode::kHelp: WriteHelp(stdout); return FinishOutput(stdout, stderr, kAllAnswered);
             case Mode::kVersion: WriteVersion(stdout); return FinishOutput(stdout, stderr, kAllAnswered);
             case Mode::kSingle:
+                if (parsed.options->jump || parsed.options->distance || parsed.options->seedsFile)
+                    return RunStreams(*parsed.options, stdout, stderr);
                 if (parsed.options->plotFile || parsed.options->window) return RunPicture(*parsed.options, stdout, stderr);
                 return RunSingle(*parsed.options, stdout, stderr);
             case Mode::kBatch: return RunBatch(*parsed.options, stdout, stderr);

@@ -1,9 +1,24 @@
-// lcg-period's FactoriseWide: the PARI module, loaded at the first number
-// that needs it (see lcg/wide_factoring.h and lcg_pari/pari_module.h).
+// lcg-period's FactoriseWide and DiscreteLogWide: the PARI module, loaded at
+// the first number that needs it (see lcg/wide_factoring.h,
+// lcg/streams/wide_discrete_log.h and lcg_pari/pari_module.h).
+//
+// A discrete logarithm runs in a child process, so that one that does not
+// finish within kLogSeconds can be stopped whatever PARI is doing: the
+// parent waits on a pipe under that deadline and kills the child after it.
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <optional>
 #include <string>
 
 #include "install/optional_module.h"
 #include "lcg/factoring/wide_factoring.h"
+#include "lcg/streams/wide_discrete_log.h"
 #include "lcg_pari/pari_module.h"
 #include "lcg_period/io/messages.h"
 #include "lcg_period/io/text_format.h"
@@ -11,8 +26,11 @@
 namespace lcg {
 namespace {
 
+constexpr int kLogSeconds = 10;
+
 struct PariModule {
     LcgPariFactor* factor = nullptr;
+    LcgPariDiscreteLog* log = nullptr;
     std::string failure;  // why factor is null, in words
 };
 
@@ -23,8 +41,10 @@ PariModule Open() {
     optionalmodule::Failure failure = module.Why();
     auto* version = module.FunctionNamed<LcgPariModuleVersion>(LCG_PARI_MODULE_VERSION_SYMBOL, &failure);
     auto* factor = module.FunctionNamed<LcgPariFactor>(LCG_PARI_FACTOR_SYMBOL, &failure);
-    if (version != nullptr && factor != nullptr && version() == kLcgPariModuleVersion) {
+    auto* log = module.FunctionNamed<LcgPariDiscreteLog>(LCG_PARI_DISCRETE_LOG_SYMBOL, &failure);
+    if (version != nullptr && factor != nullptr && log != nullptr && version() == kLcgPariModuleVersion) {
         opened.factor = factor;
+        opened.log = log;
         return opened;
     }
     const char* file = LCG_PARI_MODULE_FILE;
@@ -47,10 +67,96 @@ PariModule Open() {
     return opened;
 }
 
+const PariModule& Module() {
+    static const PariModule module = Open();
+    return module;
+}
+
+void Split(u128 value, std::uint64_t* words) {
+    words[0] = static_cast<std::uint64_t>(value >> 64);
+    words[1] = static_cast<std::uint64_t>(value);
+}
+
+// The child's answer: status (0, 2 or 1 as lcg_pari_discrete_log returns),
+// the logarithm, and the reason of a failure.
+struct LogAnswer {
+    int status;
+    std::uint64_t log[2];
+    char message[200];
+};
+
+bool ReadAll(int fd, char* buffer, std::size_t size, const timespec& deadline) {
+    std::size_t got = 0;
+    while (got < size) {
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        const long long left = (deadline.tv_sec - now.tv_sec) * 1000LL + (deadline.tv_nsec - now.tv_nsec) / 1000000;
+        if (left <= 0) return false;
+        pollfd waiting{fd, POLLIN, 0};
+        const int ready = poll(&waiting, 1, static_cast<int>(left));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) return false;
+        const ssize_t n = read(fd, buffer + got, size - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        got += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
 }  // namespace
 
+std::optional<u128> DiscreteLogWide(u128 prime, u128 base, u128 target, u128 order) {
+    const PariModule& module = Module();
+    if (module.log == nullptr) throw DiscreteLogUnavailable(module.failure);
+    std::uint64_t words[4][2];
+    Split(prime, words[0]);
+    Split(base, words[1]);
+    Split(target, words[2]);
+    Split(order, words[3]);
+    int fds[2];
+    if (pipe(fds) != 0) throw std::runtime_error("no pipe for the discrete logarithm");
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child < 0) {
+        close(fds[0]);
+        close(fds[1]);
+        throw std::runtime_error("no process for the discrete logarithm");
+    }
+    if (child == 0) {
+        close(fds[0]);
+        LogAnswer answer{};
+        answer.status = module.log(words[0], words[1], words[2], words[3], answer.log, answer.message, sizeof answer.message);
+        const char* bytes = reinterpret_cast<const char*>(&answer);
+        for (std::size_t written = 0; written < sizeof answer;) {
+            const ssize_t n = write(fds[1], bytes + written, sizeof answer - written);
+            if (n <= 0) _exit(1);
+            written += static_cast<std::size_t>(n);
+        }
+        _exit(0);
+    }
+    close(fds[1]);
+    timespec deadline{};
+    clock_gettime(CLOCK_MONOTONIC, &deadline);
+    deadline.tv_sec += kLogSeconds;
+    LogAnswer answer{};
+    const bool answered = ReadAll(fds[0], reinterpret_cast<char*>(&answer), sizeof answer, deadline);
+    close(fds[0]);
+    if (!answered) kill(child, SIGKILL);
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!answered) throw DiscreteLogTimedOut("the discrete logarithm did not finish in time");
+    if (answer.status == 2) return std::nullopt;
+    if (answer.status != 0) {
+        answer.message[sizeof answer.message - 1] = '\0';
+        throw std::runtime_error(answer.message);
+    }
+    return (u128{answer.log[0]} << 64) | answer.log[1];
+}
+
 Factorisation FactoriseWide(u128 odd) {
-    static const PariModule module = Open();
+    const PariModule& module = Module();
     if (module.factor == nullptr) throw FactoringUnavailable(module.failure);
     LcgPariPrime primes[40];
     std::size_t count = 0;

@@ -1,0 +1,116 @@
+// The seeds' groups, gaps and overlaps against walking every stream, and the
+// reader of seed lists.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+#include <set>
+#include <vector>
+
+#include "lcg/factoring/factorisation.h"
+#include "lcg/streams/seed_list.h"
+#include "lcg/streams/seed_streams.h"
+
+namespace {
+
+using lcg::Natural;
+
+// The run from x: value -> first index, up to the first repeat.
+std::map<unsigned, unsigned> Stream(unsigned b, unsigned c, unsigned m, unsigned x) {
+    std::map<unsigned, unsigned> first;
+    for (unsigned n = 0; first.emplace(x, n).second; ++n) x = (b * x + c) % m;
+    return first;
+}
+
+// The least max(a, b) over common values, or -1 when the runs never meet.
+long BruteSafeLength(const std::map<unsigned, unsigned>& a, const std::map<unsigned, unsigned>& b) {
+    long best = -1;
+    for (const auto& [value, index] : a) {
+        const auto other = b.find(value);
+        if (other == b.end()) continue;
+        const long both = std::max<long>(index, other->second);
+        if (best < 0 || both < best) best = both;
+    }
+    return best;
+}
+
+TEST(SeedStreams, AgainstWalkingEveryStream) {
+    std::mt19937 random(31);
+    for (int round = 0; round < 400; ++round) {
+        const unsigned m = 1 + random() % 300;
+        const unsigned b = random() % m;
+        const unsigned c = random() % m;
+        const unsigned length = 1 + random() % (m + 2);
+        std::vector<Natural> seeds;
+        std::vector<std::map<unsigned, unsigned>> streams;
+        const unsigned count = 1 + random() % 12;
+        for (unsigned k = 0; k < count; ++k) {
+            const unsigned seed = (k > 0 && random() % 5 == 0) ? static_cast<unsigned>(seeds[random() % k].Low()) : random() % m;
+            seeds.push_back(Natural(seed));
+            streams.push_back(Stream(b, c, m, seed));
+        }
+        const lcg::StreamGenerator g =
+            lcg::PrepareStreams({Natural(b), Natural(c), Natural(m)}, lcg::FactoriseModulus(Natural(m)));
+        const lcg::SeedStreams s = lcg::AnalyseSeeds(g, seeds, Natural(length));
+        const std::string where = "B=" + std::to_string(b) + " C=" + std::to_string(c) + " M=" + std::to_string(m);
+        // Groups: two seeds share one exactly when their runs meet.
+        std::vector<int> groupOf(count, -1);
+        for (std::size_t gi = 0; gi < s.groups.size(); ++gi)
+            for (const lcg::SeedMember& member : s.groups[gi].members) groupOf[member.seed] = static_cast<int>(gi);
+        long smallest = -1;
+        std::set<std::pair<std::size_t, std::size_t>> overlaps;
+        for (unsigned i = 0; i < count; ++i)
+            for (unsigned j = i + 1; j < count; ++j) {
+                const long safe = BruteSafeLength(streams[i], streams[j]);
+                ASSERT_EQ(safe >= 0, groupOf[i] == groupOf[j]) << where;
+                if (safe < 0) continue;
+                if (smallest < 0 || safe < smallest) smallest = safe;
+                if (safe < static_cast<long>(length)) overlaps.insert({i, j});
+            }
+        ASSERT_EQ(s.smallestGap.has_value(), smallest >= 0) << where;
+        if (smallest >= 0) {
+            ASSERT_EQ(*s.smallestGap, Natural(static_cast<unsigned>(smallest))) << where;
+        }
+        std::set<std::pair<std::size_t, std::size_t>> found;
+        for (const lcg::SeedOverlap& o : s.overlaps) {
+            found.insert({o.first, o.second});
+            ASSERT_EQ(o.safeLength, Natural(static_cast<unsigned>(BruteSafeLength(streams[o.first], streams[o.second]))))
+                << where;
+        }
+        ASSERT_EQ(found, overlaps) << where;
+        // Positions: the steps from the group's first entry point; cycle lengths.
+        for (const lcg::SeedGroup& group : s.groups) {
+            const unsigned origin = static_cast<unsigned>(group.members.front().entry.Low());
+            const auto fromOrigin = Stream(b, c, m, origin);
+            ASSERT_EQ(group.cycleLength, Natural(static_cast<unsigned>(fromOrigin.size()))) << where;
+            for (const lcg::SeedMember& member : group.members) {
+                const auto at = fromOrigin.find(static_cast<unsigned>(member.entry.Low()));
+                ASSERT_NE(at, fromOrigin.end()) << where;
+                const unsigned originPosition = static_cast<unsigned>(group.members.front().position.Low());
+                ASSERT_EQ(member.position, Natural((originPosition + at->second) % fromOrigin.size())) << where;
+                const auto own = streams[member.seed];
+                ASSERT_EQ(member.tail, Natural(own.at(static_cast<unsigned>(member.entry.Low())))) << where;
+            }
+        }
+    }
+}
+
+TEST(SeedList, NumberFormsCommentsAndBadLines) {
+    const lcg::SeedList list = lcg::ReadSeedList("1\n  0x10  # sixteen\n\n# only a comment\n2^3+1\r\n7 8\n-1\n100\nabc\n", Natural(100));
+    ASSERT_EQ(list.seeds.size(), 3u);
+    EXPECT_EQ(list.seeds[0].line, 1u);
+    EXPECT_EQ(list.seeds[1].value, Natural(16));
+    EXPECT_EQ(list.seeds[1].line, 2u);
+    EXPECT_EQ(list.seeds[2].value, Natural(9));
+    EXPECT_EQ(list.seeds[2].line, 5u);
+    ASSERT_EQ(list.bad.size(), 4u);
+    EXPECT_EQ(list.bad[0].line, 6u);
+    EXPECT_EQ(list.bad[0].fault, lcg::SeedFault::kSeveralWords);
+    EXPECT_EQ(list.bad[1].fault, lcg::SeedFault::kNotANumber);
+    EXPECT_EQ(list.bad[2].line, 8u);
+    EXPECT_EQ(list.bad[2].fault, lcg::SeedFault::kNotBelowM);
+    EXPECT_EQ(list.bad[3].line, 9u);
+    EXPECT_EQ(list.bad[3].fault, lcg::SeedFault::kNotANumber);
+}
+
+}  // namespace

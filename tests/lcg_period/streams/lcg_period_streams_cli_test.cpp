@@ -1,0 +1,207 @@
+// lcg-period --jump, --distance and --seeds end to end: the numbers
+// against the library and against the lattice of the jumped generator
+// typed by hand, the statuses, the JSON fields and the refusals.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "json_value.h"
+#include "lcg/factoring/factorisation.h"
+#include "lcg/streams/distance.h"
+#include "lcg/streams/jump.h"
+#include "program_run.h"
+
+namespace {
+
+using lcg::Natural;
+using programrun::kEnglish;
+using programrun::kHungarian;
+using programrun::Result;
+using programrun::RunProgram;
+
+jsontest::Value Json(const std::string& text) {
+    auto value = jsontest::Reader(text.substr(0, text.find('\n'))).Document();
+    EXPECT_TRUE(value) << text;
+    return value ? *value : jsontest::Value{};
+}
+
+Natural Decimal(const std::string& text) {
+    Natural n(0);
+    for (char c : text) n = n * Natural(10) + Natural(static_cast<unsigned>(c - '0'));
+    return n;
+}
+
+const std::string kPcgB = "6364136223846793005";
+const std::string kPcgC = "1442695040888963407";
+
+TEST(StreamsCli, JumpMatchesTheLibraryUpTo2To256) {
+    const lcg::Generator g{Decimal(kPcgB), Decimal(kPcgC), Natural::PowerOfTwo(64)};
+    for (const std::string n : {"0", "1", "1024", "2^32", "2^200+5", "2^256-1"}) {
+        const Result r = RunProgram({"--json", "--jump", n, kPcgB, kPcgC, "2^64", "12345"}, "", kEnglish);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const jsontest::Value v = Json(r.out);
+        const Natural steps = Decimal(v["jump"]["n"].string);
+        const lcg::JumpConstants k = lcg::Jump(g, steps);
+        EXPECT_EQ(Decimal(v["jump"]["a"].string), k.a) << n;
+        EXPECT_EQ(Decimal(v["jump"]["c"].string), k.c) << n;
+        EXPECT_EQ(Decimal(v["jump"]["x"].string), steps.IsZero() ? Natural(12345) : lcg::JumpFrom(g, steps, Natural(12345)));
+    }
+    const Result plain = RunProgram({"--json", "--jump", "5", "3", "1", "7"}, "", kEnglish);
+    EXPECT_EQ(Json(plain.out)["jump"]["x"].kind, jsontest::Value::Kind::kNull);
+}
+
+// The lattice of --jump N --lattice is the lattice of (A_N, C_N, M) typed by hand.
+TEST(StreamsCli, JumpLatticeIsTheLatticeOfTheJumpedGenerator) {
+    for (const std::string n : {"2^32", "1024"}) {
+        const Result jumped = RunProgram({"--jump", n, "--lattice", "--dimensions", "5", kPcgB, kPcgC, "2^64"}, "", kEnglish);
+        ASSERT_EQ(jumped.status, 0) << jumped.err;
+        const Result json = RunProgram({"--json", "--jump", n, "--lattice", "--dimensions", "5", kPcgB, kPcgC, "2^64"}, "", kEnglish);
+        const jsontest::Value v = Json(json.out);
+        const std::string a = v["jump"]["a"].string;
+        const std::string c = v["jump"]["c"].string;
+        const Result byHand = RunProgram({"--lattice", "--dimensions", "5", a, c, "2^64"}, "", kEnglish);
+        ASSERT_EQ(byHand.status, 0);
+        const std::string heading = "The generator (A_N, C_N, M):\n";
+        const std::size_t at = jumped.out.find(heading);
+        ASSERT_NE(at, std::string::npos);
+        EXPECT_EQ(jumped.out.substr(at + heading.size()), byHand.out);
+        const Result byHandJson = RunProgram({"--json", "--lattice", "--dimensions", "5", a, c, "2^64"}, "", kEnglish);
+        const std::size_t report = json.out.find("\"report\":");
+        ASSERT_NE(report, std::string::npos);
+        EXPECT_EQ(json.out.substr(report + 9), byHandJson.out.substr(0, byHandJson.out.size() - 1) + "}\n");
+    }
+}
+
+TEST(StreamsCli, DistanceReachedAndNeverReached) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* n;       // nullptr: never reached
+        const char* reason;  // JSON reason
+    };
+    const Case cases[] = {
+        {{"1", "16807", "16807", "0", "2^31-1"}, "1", nullptr},
+        {{"16807", "1", "16807", "0", "2^31-1"}, "2147483645", nullptr},
+        {{"1", "0", "16807", "0", "2^31-1"}, nullptr, "another_cycle"},
+        {{"0", "5", "4", "0", "16"}, nullptr, "tail_not_passed"},
+        {{"5", "0", "4", "0", "16"}, "2", nullptr},
+        {{"1", "3", "5", "0", "2^64"}, nullptr, "another_cycle"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args{"--json", "--distance"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const Result r = RunProgram(args, "", kEnglish);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const jsontest::Value v = Json(r.out);
+        if (c.n) {
+            EXPECT_EQ(v["distance"]["n"].string, c.n);
+            EXPECT_EQ(v["distance"]["reason"].kind, jsontest::Value::Kind::kNull);
+        } else {
+            EXPECT_EQ(v["distance"]["n"].kind, jsontest::Value::Kind::kNull);
+            EXPECT_EQ(v["distance"]["reason"].string, c.reason);
+        }
+    }
+    const Result english = RunProgram({"--distance", "0", "5", "4", "0", "16"}, "", kEnglish);
+    EXPECT_NE(english.out.find("never reached: Y lies on a tail"), std::string::npos) << english.out;
+    const Result hungarian = RunProgram({"--distance", "0", "5", "4", "0", "16"}, "", kHungarian);
+    EXPECT_EQ(hungarian.status, 0);
+    EXPECT_EQ(hungarian.out.find("never reached"), std::string::npos) << hungarian.out;
+}
+
+std::string TemporaryFile(const std::string& text) {
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("lcg-streams-" + std::to_string(getpid()) + "-" + std::to_string(text.size()))).string();
+    std::ofstream(path) << text;
+    return path;
+}
+
+// Positions against the distance from the group's first seed, for a
+// 2^64 generator; a bad line is reported by number and the rest counted.
+TEST(StreamsCli, SeedsAgainstDistancesWithABadLine) {
+    const std::string seeds = "# streams\n1\n2^40\n\n0x10 # sixteen\nbad\n2^64\n12345678901234567\n";
+    const std::string path = TemporaryFile(seeds);
+    const Result r = RunProgram({"--json", "--seeds", path, "--length", "2^62", kPcgB, kPcgC, "2^64"}, "", kEnglish);
+    std::filesystem::remove(path);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("line 6"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("line 7"), std::string::npos) << r.err;
+    const jsontest::Value v = Json(r.out);
+    EXPECT_EQ(v["seeds"]["count"].string, "4");
+    ASSERT_EQ(v["seeds"]["groups"].array.size(), 1u);  // a full period: one cycle
+    const jsontest::Value& group = v["seeds"]["groups"].array[0];
+    EXPECT_EQ(group["cycle_length"].string, "18446744073709551616");
+    const lcg::Generator g{Decimal(kPcgB), Decimal(kPcgC), Natural::PowerOfTwo(64)};
+    const lcg::StreamGenerator streams = lcg::PrepareStreams(g, lcg::FactoriseModulus(g.m));
+    const Natural origin = Decimal(group["members"].array[0]["seed"].string);
+    Natural smallest = Natural::PowerOfTwo(64);
+    const auto& members = group["members"].array;
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        const Natural seed = Decimal(members[i]["seed"].string);
+        EXPECT_EQ(Decimal(members[i]["position"].string), *lcg::StepsBetween(streams, origin, seed).steps);
+        const Natural next = Decimal(members[(i + 1) % members.size()]["seed"].string);
+        const Natural gap = *lcg::StepsBetween(streams, seed, next).steps;
+        EXPECT_EQ(Decimal(members[i]["gap"].string), gap);
+        if (gap < smallest) smallest = gap;
+    }
+    EXPECT_EQ(Decimal(v["seeds"]["smallest_gap"].string), smallest);
+    ASSERT_EQ(v["bad_lines"].array.size(), 2u);
+    EXPECT_EQ(v["bad_lines"].array[0]["line"].string, "6");
+}
+
+TEST(StreamsCli, BadInputIsRefusedWithStatus2) {
+    const std::string directory = std::filesystem::temp_directory_path().string();
+    const std::vector<std::vector<std::string>> cases{
+        {"--jump", "-1", "3", "1", "7"},
+        {"--jump", "2^256", "3", "1", "7"},
+        {"--jump", "2^300", "3", "1", "7"},
+        {"--distance", "7", "1", "3", "1", "7"},
+        {"--distance", "1", "2^128", "3", "1", "7"},
+        {"--seeds", "/nonexistent/seeds", "3", "1", "7"},
+        {"--seeds", directory, "3", "1", "7"},
+        {"--seeds", "-", "--length", "0", "3", "1", "7"},
+        {"--jump", "5", "--cycles", "3", "1", "7"},
+        {"--jump", "5", "--distance", "1", "2", "3", "1", "7"},
+        {"--distance", "1", "2", "3", "1", "7", "4"},
+        {"--jump", "5", "--lattice", "3", "1", "7", "4"},
+        {"--length", "5", "3", "1", "7"},
+    };
+    for (const auto& args : cases) {
+        const Result r = RunProgram(args, "1\n", kEnglish);
+        std::string line;
+        for (const auto& a : args) line += a + " ";
+        EXPECT_EQ(r.status, 2) << line << r.err;
+        EXPECT_FALSE(r.err.empty()) << line;
+        EXPECT_TRUE(r.out.empty()) << line;
+    }
+}
+
+}  // namespace
+
+// A logarithm that does not finish within 10 s: status 3, the prime and
+// the largest prime of its group order named, no distance claimed. The
+// safe prime 2·576460752303424853 + 1 is below 2^64, so it is factored
+// without the module; its logarithms have a prime near 2^59 and go to the
+// module, here one whose logarithm never ends.
+TEST(StreamsCli, ALogarithmOutOfTimeEndsWithStatus3) {
+    char pattern[] = "/tmp/lcg-streams-slow-XXXXXX";
+    const std::filesystem::path root = mkdtemp(pattern);
+    std::filesystem::create_directories(root / "bin");
+    const std::string program = (root / "bin" / "lcg-period").string();
+    std::filesystem::copy_file(LCG_PERIOD_BINARY, program);
+    std::filesystem::copy_file(LCG_TEST_SLOW_LOG_MODULE, root / "bin" / "lcg-period-pari.so");
+    const auto start = std::chrono::steady_clock::now();
+    const Result r = programrun::RunProgramAt(program, {"--distance", "1", "2", "5", "0", "1152921504606849707"}, "", kEnglish);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::filesystem::remove_all(root);
+    EXPECT_EQ(r.status, 3) << r.err;
+    EXPECT_TRUE(r.out.empty()) << r.out;
+    EXPECT_NE(r.err.find("1152921504606849707"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("576460752303424853"), std::string::npos) << r.err;
+    EXPECT_GE(seconds, 9.5);
+    EXPECT_LT(seconds, 60);
+}
