@@ -244,30 +244,33 @@ struct Families {
     Natural triples = Natural(1);
 };
 
-// The sentence on nu_t (t = 2: lines, t = 3: planes), true of the points shown.
-std::string NuSentence(const lcg::DimensionResult& d, const lcg::LatticeSection& section, const lcg::Generator& g,
+// The sentence on nu_t (t = 2: lines, t = 3: planes), true of the points
+// shown: one caption line, or two when the points take interleaved families.
+std::vector<std::string> NuSentence(const lcg::DimensionResult& d, const lcg::LatticeSection& section, const lcg::Generator& g,
                        const Natural& families) {
     const bool pairs = d.t == 2;
     if (families == Natural(1)) {
         if (!pairs)
-            return Format(_("ν₃ = %s (ν₃² = %s): the triples lie on planes 1/ν₃ = %s apart"), Real(d.nu).c_str(),
-                          d.nu2.ToDecimal().c_str(), Real(d.distance).c_str());
+            return {Format(_("ν₃ = %s (ν₃² = %s): the triples lie on planes 1/ν₃ = %s apart"), Real(d.nu).c_str(),
+                           d.nu2.ToDecimal().c_str(), Real(d.distance).c_str())};
         std::string modulus;
         if (!(section.modulus == g.m))
             modulus = Format(_(" (on the lattice of modulus M' = %s)"), section.modulus.ToDecimal().c_str());
-        return Format(_("ν₂ = %s (ν₂² = %s): the pairs lie on lines 1/ν₂ = %s apart%s"), Real(d.nu).c_str(),
-                      d.nu2.ToDecimal().c_str(), Real(d.distance).c_str(), modulus.c_str());
+        return {Format(_("ν₂ = %s (ν₂² = %s): the pairs lie on lines 1/ν₂ = %s apart%s"), Real(d.nu).c_str(),
+                       d.nu2.ToDecimal().c_str(), Real(d.distance).c_str(), modulus.c_str())};
     }
     const double apart = d.distance / static_cast<double>(families.Low());
     if (pairs)
-        return Format(_("ν₂ = %s (ν₂² = %s): the lines of the lattice of modulus M' = %s are 1/ν₂ = %s apart; the "
-                        "pairs lie on %s interleaved families of them, lines %s apart"),
-                      Real(d.nu).c_str(), d.nu2.ToDecimal().c_str(), section.modulus.ToDecimal().c_str(),
-                      Real(d.distance).c_str(), families.ToDecimal().c_str(), Real(apart).c_str());
-    return Format(_("ν₃ = %s (ν₃² = %s): the planes of the lattice of modulus M' = %s are 1/ν₃ = %s apart; the "
-                    "triples lie on %s interleaved families of them, planes %s apart"),
-                  Real(d.nu).c_str(), d.nu2.ToDecimal().c_str(), section.modulus.ToDecimal().c_str(),
-                  Real(d.distance).c_str(), families.ToDecimal().c_str(), Real(apart).c_str());
+        return {Format(_("ν₂ = %s (ν₂² = %s): the lines of the lattice of modulus M' = %s are 1/ν₂ = %s apart;"),
+                       Real(d.nu).c_str(), d.nu2.ToDecimal().c_str(), section.modulus.ToDecimal().c_str(),
+                       Real(d.distance).c_str()),
+                Format(_("the pairs lie on %s interleaved families of them, lines %s apart"),
+                       families.ToDecimal().c_str(), Real(apart).c_str())};
+    return {Format(_("ν₃ = %s (ν₃² = %s): the planes of the lattice of modulus M' = %s are 1/ν₃ = %s apart;"),
+                   Real(d.nu).c_str(), d.nu2.ToDecimal().c_str(), section.modulus.ToDecimal().c_str(),
+                   Real(d.distance).c_str()),
+            Format(_("the triples lie on %s interleaved families of them, planes %s apart"),
+                   families.ToDecimal().c_str(), Real(apart).c_str())};
 }
 
 std::vector<std::string> LatticeCaption(const lcg::LatticeSection& section, const lcg::Generator& g,
@@ -275,8 +278,8 @@ std::vector<std::string> LatticeCaption(const lcg::LatticeSection& section, cons
     std::vector<std::string> lines;
     const lcg::DimensionResult& two = section.dimensions[0];
     const lcg::DimensionResult& three = section.dimensions[1];
-    lines.push_back(NuSentence(two, section, g, families.pairs));
-    lines.push_back(NuSentence(three, section, g, families.triples));
+    for (std::string& line : NuSentence(two, section, g, families.pairs)) lines.push_back(std::move(line));
+    for (std::string& line : NuSentence(three, section, g, families.triples)) lines.push_back(std::move(line));
     if (three.planes && three.planes->vector == three.vector)
         lines.push_back(Format(_("Fewest planes in 3-D: %s, those of the shortest dual vector h = %s."),
                                three.planes->count.ToDecimal().c_str(), VectorText(three.vector).c_str()));

@@ -100,9 +100,15 @@ double Number(const std::string& sentence, const std::string& pattern) {
 // Each claim of the "Left:" sentence and of the nu_2 sentence, checked.
 void CheckCaption(const LeftPanel& panel, bool runPicture) {
     std::string left, nu2;
-    for (const std::string& line : panel.caption) {
+    for (std::size_t i = 0; i < panel.caption.size(); ++i) {
+        const std::string& line = panel.caption[i];
         if (line.rfind("Left:", 0) == 0) left = line;
-        if (line.rfind("ν₂ =", 0) == 0) nu2 = line;
+        if (line.rfind("ν₂ =", 0) == 0) {
+            nu2 = line;
+            // A sentence too long for one line goes on in the next.
+            if (!line.empty() && line.back() == ';' && i + 1 < panel.caption.size())
+                nu2 += " " + panel.caption[i + 1];
+        }
     }
     ASSERT_FALSE(left.empty());
     SCOPED_TRACE(left);
