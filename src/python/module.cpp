@@ -19,6 +19,7 @@
 #include "picture_binding.h"
 #include "result_classes.h"
 #include "search_binding.h"
+#include "streams_binding.h"
 
 #ifndef LCGPERIOD_LOCALE_DIR
 #define LCGPERIOD_LOCALE_DIR "/usr/local/share/locale"
@@ -80,4 +81,5 @@ PYBIND11_MODULE(_lcgperiod, module) {
     lcgpython::BindAnalysis(module);
     lcgpython::BindPicture(module);
     lcgpython::BindSearch(module);
+    lcgpython::BindStreams(module);
 }

@@ -22,6 +22,7 @@
 #include "lcg_period/io/text_format.h"
 #include "lcg_period/modules/lattice_engine.h"
 #include "lcg_period/picture/picture_command.h"
+#include "command_capture.h"
 #include "pari_thread.h"
 #include "python_numbers.h"
 
@@ -100,46 +101,6 @@ py::object WindowPairs(py::handle b, py::handle c, py::handle m, py::handle x, p
     }
     if (pairs.tooMany) throw py::value_error(lcgperiod::TooManyPairs(pairs, count));
     return Pairs(pairs.points, request.m <= Natural::PowerOfTwo(63));
-}
-
-// A stream in memory for the command's output and its complaints.
-class MemoryStream {
-public:
-    MemoryStream() : file_(open_memstream(&text_, &size_)) {
-        if (file_ == nullptr) throw std::bad_alloc();
-    }
-    ~MemoryStream() {
-        if (file_ != nullptr) std::fclose(file_);
-        std::free(text_);
-    }
-    MemoryStream(const MemoryStream&) = delete;
-    MemoryStream& operator=(const MemoryStream&) = delete;
-    std::FILE* File() { return file_; }
-    std::string Text() {
-        std::fflush(file_);
-        return std::string(text_, size_);
-    }
-
-private:
-    char* text_ = nullptr;
-    std::size_t size_ = 0;
-    std::FILE* file_;
-};
-
-// "lcg-period: " taken off each complaint, the last newline too.
-std::string Complaints(std::string text) {
-    const std::string prefix = "lcg-period: ";
-    std::string message;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        std::size_t end = text.find('\n', at);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(at, end - at);
-        if (line.rfind(prefix, 0) == 0) line.erase(0, prefix.size());
-        message += (message.empty() ? "" : "\n") + line;
-        at = end + 1;
-    }
-    return message;
 }
 
 py::str Plot(py::handle b, py::handle c, py::handle m, py::handle x0, py::handle points, py::handle window) {

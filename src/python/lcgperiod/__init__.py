@@ -25,6 +25,8 @@ run in parallel.
 
 from __future__ import annotations
 
+import operator
+
 from . import _lcgperiod
 
 if False:  # for readers and type checkers only: importing typing costs a start
@@ -33,7 +35,7 @@ if False:  # for readers and type checkers only: importing typing costs a start
 __all__ = [
     "analyse", "lattice", "window", "plot", "search",
     "Analysis", "Factor", "Condition", "Cycle", "Lattice", "Dimension",
-    "SerialCorrelation", "SearchEntry", "Picture",
+    "SerialCorrelation", "SearchEntry", "Picture", "Jump", "Distance", "jump", "distance",
 ]
 
 
@@ -206,6 +208,65 @@ class SearchEntry(_Record):
     b: int
     score: float
     figures: Tuple[float, ...]
+
+
+class Jump(_Record):
+    """The jump of N steps: x(n+N) = (a·x(n) + c) mod M; x is x(N) from
+    x0, or None without it."""
+    __slots__ = __match_args__ = ("n", "a", "c", "x")
+    n: int
+    a: int
+    c: int
+    x: Optional[int]
+
+
+class Distance(_Record):
+    """The least n >= 0 with f^n(x) = y; n None when y is never reached,
+    with the reason "another_cycle" or "tail_not_passed"."""
+    __slots__ = __match_args__ = ("x", "y", "n", "reason")
+    x: int
+    y: int
+    n: Optional[int]
+    reason: Optional[str]
+
+
+def _number(value) -> str:
+    return str(operator.index(value))
+
+
+def _int_or_none(text):
+    return None if text is None else int(text)
+
+
+def jump(n: int, b: int, c: int, m: int, x0: Optional[int] = None) -> Jump:
+    """The constants of N steps at once, as `lcg-period --jump N B C M [X0]`:
+    a = B^N mod M and c with x(n+N) = (a·x(n) + c) mod M, for any N from 0 to
+    2^256 - 1 (O(log N) products, no division by B - 1), and x(N) with x0.
+
+    Raises ValueError for bad numbers, with the command line's message.
+    """
+    arguments = ["--json", "--jump", _number(n), _number(b), _number(c), _number(m)]
+    if x0 is not None:
+        arguments.append(_number(x0))
+    import json
+    answer = json.loads(_lcgperiod._streams(arguments))["jump"]
+    return Jump(int(answer["n"]), int(answer["a"]), int(answer["c"]), _int_or_none(answer["x"]))
+
+
+def distance(x: int, y: int, b: int, c: int, m: int) -> Distance:
+    """How many steps lead from x to y, as `lcg-period --distance X Y B C M`:
+    exact for every M up to 2^128 (by prime powers, discrete logarithms and
+    a CRT of moduli that share factors). When y is never reached, n is None
+    and reason says why.
+
+    Raises ValueError for bad numbers, RuntimeError when a discrete
+    logarithm cannot finish within 10 s (no distance is claimed) or the PARI
+    module it needs cannot be loaded.
+    """
+    import json
+    answer = json.loads(_lcgperiod._streams(
+        ["--json", "--distance", _number(x), _number(y), _number(b), _number(c), _number(m)]))["distance"]
+    return Distance(int(answer["x"]), int(answer["y"]), _int_or_none(answer["n"]), answer["reason"])
 
 
 _lcgperiod._register(Factor=Factor, Condition=Condition, Cycle=Cycle, Analysis=Analysis,

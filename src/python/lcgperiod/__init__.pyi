@@ -96,3 +96,18 @@ def search(kind: Literal["lcg", "mcg"], modulus: int, *, multiplier_bits: Option
            min_figure: Optional[float] = None,
            progress: Optional[Callable[[int, int, Optional[float]], object]] = None
            ) -> Tuple[SearchEntry, ...]: ...
+
+class Jump(_Record):
+    n: int
+    a: int
+    c: int
+    x: Optional[int]
+
+class Distance(_Record):
+    x: int
+    y: int
+    n: Optional[int]
+    reason: Optional[Literal["another_cycle", "tail_not_passed"]]
+
+def jump(n: int, b: int, c: int, m: int, x0: Optional[int] = None) -> Jump: ...
+def distance(x: int, y: int, b: int, c: int, m: int) -> Distance: ...
