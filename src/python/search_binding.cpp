@@ -31,6 +31,7 @@
 #include "lcg_period/io/messages.h"
 #include "lcg_period/io/text_format.h"
 #include "lcg_period/modules/lattice_engine.h"
+#include "lcg_period/search/block_score.h"
 #include "lcg_period/search/search_walk.h"
 #include "python_numbers.h"
 #include "result_classes.h"
@@ -63,11 +64,6 @@ struct State {
 
 void Work(const lcgperiod::SearchParameters& p, const lcgperiod::SearchWalk& walk, u128 count,
           lcgperiod::SearchScoreFunction* score, State& s) {
-    const Natural& lattice = walk.Space().LatticeModulus();
-    const auto latticeLow = static_cast<std::uint64_t>(lattice.Low());
-    const auto latticeHigh = static_cast<std::uint64_t>(lattice.Low() >> 64);  // 0 and 0 for 2^128
-    std::vector<double> figures(p.dimensions - 1);
-    const int scoreCode = p.score == lcg::SearchScore::kHarmonic ? 1 : 0;
     for (;;) {
         u128 block = 0;
         {
@@ -77,25 +73,12 @@ void Work(const lcgperiod::SearchParameters& p, const lcgperiod::SearchWalk& wal
         }
         lcg::Ranking local(p.top);  // this block's best
         const u128 from = block * kBlock, to = std::min<u128>(from + kBlock, count);
-        for (u128 j = from; j < to && !s.stop; ++j) {
-            const std::optional<Natural> candidate = walk.At(j);
-            if (!candidate) continue;
-            const Natural& b = *candidate;
-            const double threshold = std::max(s.threshold.load(), local.Threshold());
-            char* message = nullptr;
-            const int kept = score(static_cast<std::uint64_t>(b.Low()), static_cast<std::uint64_t>(b.Low() >> 64),
-                                   latticeLow, latticeHigh, p.dimensions, scoreCode, threshold, p.minFigure,
-                                   figures.data(), &message);
-            if (kept < 0) {
-                std::lock_guard lock(s.mutex);
-                s.fault = message != nullptr ? message : "unknown fault";
-                lcgperiod::FreeModuleText(message);
-                s.stop = true;
-            } else if (kept == 1) {
-                local.Offer({b, lcg::ScoreOf(p.score, figures), figures});
-            }
-        }
+        const lcgperiod::BlockScore scored = lcgperiod::ScoreBlock(p, walk, score, from, to, s.threshold, s.stop, local);
         std::lock_guard lock(s.mutex);
+        if (!scored.fault.empty()) {
+            s.fault = scored.fault;
+            s.stop = true;
+        }
         if (s.stop) break;
         s.best.Merge(local);
         s.threshold = s.best.Threshold();

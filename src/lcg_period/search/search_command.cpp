@@ -1,6 +1,8 @@
 // The search on every core, its checkpoints and its output; the merge.
 #include "lcg_period/search/search_command.h"
 
+#include "lcg_period/search/block_score.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -242,11 +244,6 @@ struct SearchState {
 
 void SearchBlocks(const SearchParameters& p, const SearchWalk& walk, SearchScoreFunction* score, SearchState& s) {
     const ShardRange range = walk.Shard();
-    const Natural& lattice = walk.Space().LatticeModulus();
-    const auto latticeLow = static_cast<std::uint64_t>(lattice.Low());
-    const auto latticeHigh = static_cast<std::uint64_t>(lattice.Low() >> 64);  // 0 and 0 for 2^128
-    std::vector<double> figures(p.dimensions - 1);
-    const int scoreCode = p.score == lcg::SearchScore::kHarmonic ? 1 : 0;
     for (;;) {
         u128 block = 0;
         {
@@ -257,32 +254,14 @@ void SearchBlocks(const SearchParameters& p, const SearchWalk& walk, SearchScore
         Ranking local(p.top);
         const u128 from = block * kSearchBlock;
         const u128 to = std::min<u128>(from + kSearchBlock, range.count);
-        bool abandoned = false;
-        for (u128 j = from; j < to && !abandoned; ++j) {
-            if (s.stop) {
-                abandoned = true;
-                break;
-            }
-            const u128 index = range.first + j;
-            const std::optional<Natural> candidate = walk.At(index);
-            if (!candidate) continue;
-            const Natural& b = *candidate;
-            const double threshold = std::max(s.threshold.load(), local.Threshold());
-            char* message = nullptr;
-            const int kept = score(static_cast<std::uint64_t>(b.Low()), static_cast<std::uint64_t>(b.Low() >> 64),
-                                   latticeLow, latticeHigh, p.dimensions, scoreCode, threshold, p.minFigure,
-                                   figures.data(), &message);
-            if (kept < 0) {
-                std::lock_guard lock(s.mutex);
-                s.fault = message != nullptr ? message : "unknown fault";
-                FreeModuleText(message);
-                s.stop = true;
-                abandoned = true;
-            } else if (kept == 1) {
-                local.Offer({b, lcg::ScoreOf(p.score, figures), figures});
-            }
+        const BlockScore scored =
+            ScoreBlock(p, walk, score, range.first + from, range.first + to, s.threshold, s.stop, local);
+        if (!scored.fault.empty()) {
+            std::lock_guard lock(s.mutex);
+            s.fault = scored.fault;
+            s.stop = true;
         }
-        if (abandoned) break;
+        if (!scored.complete) break;
         std::lock_guard lock(s.mutex);
         s.best.Merge(local);
         s.pending.emplace(block, std::move(local));
