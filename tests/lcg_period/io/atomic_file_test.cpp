@@ -22,27 +22,15 @@
 #include <vector>
 
 #include "lcg_period/io/atomic_file.h"
+#include "scratch_files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using scratchfiles::Entries;
 using lcgperiod::FileWrite;
 using lcgperiod::TargetRefusal;
 using lcgperiod::WriteFileAtomically;
-
-std::string Read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::vector<std::string> Entries(const fs::path& directory) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(directory)) names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 class AtomicFileTest : public testing::Test {
 protected:
@@ -61,11 +49,11 @@ protected:
 
 TEST_F(AtomicFileTest, ANewFileAndARegularFileAreReplacedWhole) {
     ASSERT_TRUE(WriteFileAtomically(Path("new"), "first").Ok());
-    EXPECT_EQ(Read(Path("new")), "first");
+    EXPECT_EQ(scratchfiles::ReadWhole(Path("new")), "first");
     // A file the user keeps private stays private.
     ASSERT_EQ(chmod(Path("new").c_str(), 0600), 0);
     ASSERT_TRUE(WriteFileAtomically(Path("new"), "second").Ok());
-    EXPECT_EQ(Read(Path("new")), "second");
+    EXPECT_EQ(scratchfiles::ReadWhole(Path("new")), "second");
     struct stat status {};
     ASSERT_EQ(stat(Path("new").c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0600u);
@@ -76,7 +64,7 @@ TEST_F(AtomicFileTest, ANewFileAndARegularFileAreReplacedWhole) {
     const FileWrite here = WriteFileAtomically("here", "x");
     fs::current_path(before);
     EXPECT_TRUE(here.Ok());
-    EXPECT_EQ(Read(Path("here")), "x");
+    EXPECT_EQ(scratchfiles::ReadWhole(Path("here")), "x");
 }
 
 // What stands at the target's name, made in the test's folder.
@@ -122,7 +110,7 @@ TEST_P(RefusedTargetTest, NothingIsWrittenAndTheNameStaysAsItWas) {
     ASSERT_EQ(lstat(path.c_str(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino);
     EXPECT_EQ(after.st_mode, before.st_mode);
-    EXPECT_EQ(Read(Path("victim")), "not yours");
+    EXPECT_EQ(scratchfiles::ReadWhole(Path("victim")), "not yours");
     EXPECT_EQ(Entries(directory_), (std::vector<std::string>{"target", "victim"}));
 }
 
@@ -137,9 +125,9 @@ TEST_F(AtomicFileTest, NoPlantedLinkIsFollowed) {
     for (const std::string& name : planted) ASSERT_EQ(symlink(Path("victim").c_str(), Path(name).c_str()), 0);
     for (int round = 0; round < 3; ++round) {
         ASSERT_TRUE(WriteFileAtomically(Path("out"), "round " + std::to_string(round)).Ok());
-        EXPECT_EQ(Read(Path("out")), "round " + std::to_string(round));
+        EXPECT_EQ(scratchfiles::ReadWhole(Path("out")), "round " + std::to_string(round));
     }
-    EXPECT_EQ(Read(Path("victim")), "not yours");
+    EXPECT_EQ(scratchfiles::ReadWhole(Path("victim")), "not yours");
     std::vector<std::string> expected = planted;
     expected.push_back("out");
     expected.push_back("victim");
@@ -167,7 +155,7 @@ TEST_F(AtomicFileTest, AFailedWriteLeavesTheOldFileAndNoTemporary) {
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);
-    EXPECT_EQ(Read(Path("checkpoint")), "old checkpoint");
+    EXPECT_EQ(scratchfiles::ReadWhole(Path("checkpoint")), "old checkpoint");
     EXPECT_EQ(Entries(directory_), (std::vector<std::string>{"checkpoint", "victim"}));
 }
 

@@ -20,29 +20,17 @@
 #include "lcg_period/picture/svg_picture.h"
 #include "png_pixels.h"
 #include "program_run.h"
+#include "scratch_files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using scratchfiles::Entries;
 using programrun::kEnglish;
 using programrun::kHungarian;
 using programrun::Result;
 using programrun::RunProgram;
 using programrun::RunProgramAt;
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::vector<std::string> Entries(const fs::path& directory) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(directory)) names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 // A fresh directory for each test, removed after it.
 class PictureTest : public testing::Test {
@@ -64,7 +52,7 @@ protected:
         const std::string png = Path("rendered.png");
         const Result render = RunProgramAt("/usr/bin/rsvg-convert", {"-o", png, svg}, "", kEnglish);
         EXPECT_EQ(render.status, 0) << render.err;
-        const auto image = pngtest::DecodePng(ReadFile(png));
+        const auto image = pngtest::DecodePng(scratchfiles::ReadWhole(png));
         EXPECT_TRUE(image);
         return image ? *image : pngtest::Image{};
     }
@@ -117,7 +105,7 @@ TEST_F(PictureTest, RanduShowsFifteenSeparateBandsAndTheReportFollows) {
     EXPECT_EQ(BandsInRightPanel(image), 15u);
     EXPECT_GT(InkedPixels(image, lcgperiod::kLeftPanelX), 4000u);
     EXPECT_EQ(image.Brightness(5, 5), 765u);  // its own white background
-    const std::string text = ReadFile(svg);
+    const std::string text = scratchfiles::ReadWhole(svg);
     EXPECT_EQ(DotsInSvg(text), 2u * 4096u);
     EXPECT_NE(text.find("Fewest planes in 3-D: 15"), std::string::npos);
 }
@@ -181,7 +169,7 @@ TEST_F(PictureTest, WindowPictureHoldsTheListedPairs) {
     plot.insert(plot.end(), window.begin(), window.end());
     const Result run = RunProgram(plot, "", kEnglish);
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(DotsInSvg(ReadFile(Path("window.svg"))), pairs);
+    EXPECT_EQ(DotsInSvg(scratchfiles::ReadWhole(Path("window.svg"))), pairs);
     EXPECT_GT(InkedPixels(Render(Path("window.svg")), lcgperiod::kLeftPanelX), 1000u);
 }
 
@@ -191,7 +179,7 @@ TEST_F(PictureTest, AHundredThousandPointsTakeAtMostAHundredBytesEach) {
                                   "", kEnglish);
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_LE(fs::file_size(Path("big.svg")), 100u * 100000u);
-    EXPECT_EQ(DotsInSvg(ReadFile(Path("big.svg"))), 200000u);
+    EXPECT_EQ(DotsInSvg(scratchfiles::ReadWhole(Path("big.svg"))), 200000u);
 }
 
 TEST_F(PictureTest, HungarianCaptions) {
@@ -314,10 +302,10 @@ TEST_F(PictureTest, UnwritablePathsLeaveNothingBehind) {
     }
     const Result bad = RunProgram({"--plot", Path("old.svg"), "--points", "0", "5", "3", "16"}, "", kEnglish);
     EXPECT_EQ(bad.status, 2);
-    EXPECT_EQ(ReadFile(Path("old.svg")), "old");
+    EXPECT_EQ(scratchfiles::ReadWhole(Path("old.svg")), "old");
     const Result good = RunProgram({"--plot", Path("old.svg"), "5", "3", "16"}, "", kEnglish);
     EXPECT_EQ(good.status, 0) << good.err;
-    EXPECT_EQ(ReadFile(Path("old.svg")).rfind("<?xml", 0), 0u);
+    EXPECT_EQ(scratchfiles::ReadWhole(Path("old.svg")).rfind("<?xml", 0), 0u);
     EXPECT_EQ(Entries(directory_), (std::vector<std::string>{"old.svg", "taken"}));
 }
 
@@ -356,7 +344,7 @@ TEST_F(PictureTest, APlotOntoALinkAFifoOrADeviceIsRefused) {
     EXPECT_TRUE(fs::is_symlink(Path("link.svg")));
     EXPECT_TRUE(fs::is_symlink(Path("stdout")));
     EXPECT_TRUE(fs::is_fifo(Path("fifo.svg")));
-    EXPECT_EQ(ReadFile(Path("victim")), "not yours");
+    EXPECT_EQ(scratchfiles::ReadWhole(Path("victim")), "not yours");
 }
 
 }  // namespace

@@ -25,10 +25,12 @@
 
 #include "lcg_period/search/search_file.h"
 #include "program_run.h"
+#include "scratch_files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using scratchfiles::Entries;
 using programrun::kEnglish;
 using programrun::Result;
 using programrun::RunProgram;
@@ -36,20 +38,6 @@ using programrun::RunProgram;
 std::vector<std::string> Concat(std::vector<std::string> a, const std::vector<std::string>& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
-}
-
-std::string Read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::vector<std::string> Entries(const fs::path& directory) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(directory)) names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -88,12 +76,12 @@ TEST_F(SearchFilesTest, ACheckpointFollowsNoPlantedLink) {
         RunProgram(Concat(kSmallSearch, {"--checkpoint", Path("c"), "--output", Path("out")}), "", kEnglish);
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "");  // the answer went to --output
-    EXPECT_EQ(Read(Path("out")), plain.out);
+    EXPECT_EQ(scratchfiles::ReadWhole(Path("out")), plain.out);
     std::string why;
-    const auto checkpoint = lcgperiod::ReadSearchFile(Read(Path("c")), &why);
+    const auto checkpoint = lcgperiod::ReadSearchFile(scratchfiles::ReadWhole(Path("c")), &why);
     ASSERT_TRUE(checkpoint) << why;
     EXPECT_TRUE(checkpoint->position);
-    EXPECT_EQ(Read(Path("victim")), "not yours");
+    EXPECT_EQ(scratchfiles::ReadWhole(Path("victim")), "not yours");
     for (const std::string& name : planted) EXPECT_TRUE(fs::is_symlink(Path(name))) << name;
     EXPECT_EQ(Entries(directory_).size(), planted.size() + 3);  // and c, out, victim: no temporary file
 }
@@ -125,7 +113,7 @@ TEST_F(SearchFilesTest, ACheckpointOrOutputOntoALinkOrAFifoIsRefused) {
         EXPECT_EQ(run.out, "");
     }
     EXPECT_EQ(Entries(directory_), before);
-    EXPECT_EQ(Read(Path("victim")), "not yours");
+    EXPECT_EQ(scratchfiles::ReadWhole(Path("victim")), "not yours");
 }
 
 // The program limited to so many bytes a file (SIGXFSZ ignored: write()
@@ -159,7 +147,7 @@ TEST_F(SearchFilesTest, ACheckpointThatDoesNotFitLeavesNoTemporaryFile) {
         } else {
             EXPECT_EQ(Entries(directory_), (std::vector<std::string>{"c", "victim"}));
             std::string why;
-            const auto first = lcgperiod::ReadSearchFile(Read(Path("c")), &why);
+            const auto first = lcgperiod::ReadSearchFile(scratchfiles::ReadWhole(Path("c")), &why);
             ASSERT_TRUE(first) << why;
             ASSERT_TRUE(first->position);
             EXPECT_EQ(first->position->blocksDone, 0u);
@@ -192,7 +180,7 @@ TEST(SearchLengthTest, ASearchLongerThanADayIsAnnounced) {
     std::string said;
     while (said.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        said = Read(errPath);
+        said = scratchfiles::ReadWhole(errPath);
     }
     kill(child, SIGKILL);
     int status = 0;
