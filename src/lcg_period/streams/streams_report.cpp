@@ -46,7 +46,9 @@ void AddGenerator(Rows& rows, const lcg::Generator& g) {
     rows.Add("M", WithPowerOfTwo(g.m));
 }
 
-std::string Str(const Natural& n) { return "\"" + n.ToDecimal() + "\""; }
+// Built by appending: GCC 12's -Wrestrict misjudges "..." + a temporary
+// under Debian's hardening flags.
+std::string Str(const Natural& n) { return std::string(1, '"').append(n.ToDecimal()).append(1, '"'); }
 std::string StrOrNull(const std::optional<Natural>& n) { return n ? Str(*n) : "null"; }
 
 std::string JsonGenerator(const lcg::Generator& g) {
