@@ -212,7 +212,6 @@ std::optional<Congruence> PrimeLogIn(const Field& f, u128 p, u128 base, u128 tar
 struct Wide256 {
     u128 low = 0;
     u128 high = 0;
-    friend bool operator==(const Wide256&, const Wide256&) = default;
 };
 
 Wide256 operator*(const Wide256& a, const Wide256& b) {
