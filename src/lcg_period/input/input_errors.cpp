@@ -109,13 +109,13 @@ std::string DescribeUsageError(const UsageError& error) {
         case UsageFault::kNotApplicable: {
             std::string message =
                 Format(_("option %s does not apply to %s"), subject.c_str(), CommandName(error.command).c_str());
-            const OptionSpec* spec = FindOption(error.subject);
+            const OptionRule* rule = FindOption(error.subject);
             const unsigned search = CommandBit(Command::kSearch), merge = CommandBit(Command::kMerge);
             const unsigned jump = CommandBit(Command::kJump), seeds = CommandBit(Command::kSeeds);
-            if (spec != nullptr && spec->commands == search) message += _("; it goes with --search");
-            if (spec != nullptr && spec->commands == (search | merge)) message += _("; it goes with --search and --merge");
-            if (spec != nullptr && spec->commands == seeds) message += _("; it goes with --seeds");
-            if (spec != nullptr && spec->commands == jump) message += _("; it goes with --jump");
+            if (rule != nullptr && rule->commands == search) message += _("; it goes with --search");
+            if (rule != nullptr && rule->commands == (search | merge)) message += _("; it goes with --search and --merge");
+            if (rule != nullptr && rule->commands == seeds) message += _("; it goes with --seeds");
+            if (rule != nullptr && rule->commands == jump) message += _("; it goes with --jump");
             return message;
         }
         case UsageFault::kBadValueCount:

@@ -26,33 +26,33 @@ constexpr unsigned kReports = kReport | kBatch | kPicture | kWindowPicture;
 constexpr unsigned kPlots = kPicture | kPictureOut | kWindowPicture | kWindowPictureOut;
 
 constexpr std::array kOptions{
-    OptionSpec{"--json", 0, kReports | kWindowList | kSearch | kMerge | kStreams},
-    OptionSpec{"--cycles", 0, kReports},
-    OptionSpec{"--values", 1, kReports},
-    OptionSpec{"--lattice", 0, kReports | kJump},
-    OptionSpec{"--dimensions", 1, kReports | kSearch | kJump},
-    OptionSpec{"--batch", 0, kBatch},
-    OptionSpec{"--plot", 1, kPlots},
-    OptionSpec{"--points", 1, kPicture | kPictureOut},
-    OptionSpec{"--window", 3, kWindowPicture | kWindowPictureOut | kWindowList},
-    OptionSpec{"--search", 1, kSearch},
-    OptionSpec{"--modulus", 1, kSearch},
-    OptionSpec{"--multiplier-bits", 1, kSearch},
-    OptionSpec{"--score", 1, kSearch},
-    OptionSpec{"--all", 0, kSearch},
-    OptionSpec{"--candidates", 1, kSearch},
-    OptionSpec{"--seed", 1, kSearch},
-    OptionSpec{"--shard", 1, kSearch},
-    OptionSpec{"--threads", 1, kSearch},
-    OptionSpec{"--checkpoint", 1, kSearch},
-    OptionSpec{"--min-figure", 1, kSearch},
-    OptionSpec{"--top", 1, kSearch | kMerge},
-    OptionSpec{"--output", 1, kSearch | kMerge},
-    OptionSpec{"--merge", 0, kMerge},
-    OptionSpec{"--jump", 1, kJump},
-    OptionSpec{"--distance", 2, kDistance},
-    OptionSpec{"--seeds", 1, kSeeds},
-    OptionSpec{"--length", 1, kSeeds},
+    OptionRule{"--json", 0, kReports | kWindowList | kSearch | kMerge | kStreams},
+    OptionRule{"--cycles", 0, kReports},
+    OptionRule{"--values", 1, kReports},
+    OptionRule{"--lattice", 0, kReports | kJump},
+    OptionRule{"--dimensions", 1, kReports | kSearch | kJump},
+    OptionRule{"--batch", 0, kBatch},
+    OptionRule{"--plot", 1, kPlots},
+    OptionRule{"--points", 1, kPicture | kPictureOut},
+    OptionRule{"--window", 3, kWindowPicture | kWindowPictureOut | kWindowList},
+    OptionRule{"--search", 1, kSearch},
+    OptionRule{"--modulus", 1, kSearch},
+    OptionRule{"--multiplier-bits", 1, kSearch},
+    OptionRule{"--score", 1, kSearch},
+    OptionRule{"--all", 0, kSearch},
+    OptionRule{"--candidates", 1, kSearch},
+    OptionRule{"--seed", 1, kSearch},
+    OptionRule{"--shard", 1, kSearch},
+    OptionRule{"--threads", 1, kSearch},
+    OptionRule{"--checkpoint", 1, kSearch},
+    OptionRule{"--min-figure", 1, kSearch},
+    OptionRule{"--top", 1, kSearch | kMerge},
+    OptionRule{"--output", 1, kSearch | kMerge},
+    OptionRule{"--merge", 0, kMerge},
+    OptionRule{"--jump", 1, kJump},
+    OptionRule{"--distance", 2, kDistance},
+    OptionRule{"--seeds", 1, kSeeds},
+    OptionRule{"--length", 1, kSeeds},
 };
 
 bool LooksLikeNumber(std::string_view argument) {
@@ -80,9 +80,9 @@ ScannedOrError Fail(UsageFault fault, std::string subject) { return {std::nullop
 
 }  // namespace
 
-const OptionSpec* FindOption(std::string_view name) {
-    for (const OptionSpec& spec : kOptions)
-        if (spec.name == name) return &spec;
+const OptionRule* FindOption(std::string_view name) {
+    for (const OptionRule& rule : kOptions)
+        if (rule.name == name) return &rule;
     return nullptr;
 }
 
@@ -106,17 +106,17 @@ ScannedOrError ScanCommandLine(const std::vector<std::string>& arguments) {
         }
         const std::size_t equals = argument.find('=');
         const std::string name = argument.substr(0, equals);
-        const OptionSpec* spec = FindOption(name);
-        if (spec == nullptr) return Fail(UsageFault::kUnknownOption, argument);
+        const OptionRule* rule = FindOption(name);
+        if (rule == nullptr) return Fail(UsageFault::kUnknownOption, argument);
         if (line.Has(name)) return Fail(UsageFault::kRepeatedOption, name);
         std::vector<std::string> values;
         if (equals != std::string::npos) {
-            if (spec->arguments == 0) return Fail(UsageFault::kUnexpectedValue, argument);
-            if (spec->arguments != 1) return Fail(UsageFault::kWindowWithEquals, argument);
+            if (rule->arguments == 0) return Fail(UsageFault::kUnexpectedValue, argument);
+            if (rule->arguments != 1) return Fail(UsageFault::kWindowWithEquals, argument);
             values.push_back(argument.substr(equals + 1));
         } else {
-            if (arguments.size() - i - 1 < spec->arguments) return Fail(UsageFault::kMissingValue, name);
-            for (unsigned k = 0; k < spec->arguments; ++k) {
+            if (arguments.size() - i - 1 < rule->arguments) return Fail(UsageFault::kMissingValue, name);
+            for (unsigned k = 0; k < rule->arguments; ++k) {
                 const std::string& value = arguments[i + 1 + k];
                 if (LooksLikeOption(value)) {
                     ScannedOrError refused = Fail(UsageFault::kValueLooksLikeOption, name);
@@ -125,7 +125,7 @@ ScannedOrError ScanCommandLine(const std::vector<std::string>& arguments) {
                 }
                 values.push_back(value);
             }
-            i += spec->arguments;
+            i += rule->arguments;
         }
         line.options.emplace(name, std::move(values));
         order.push_back(name);

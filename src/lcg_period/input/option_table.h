@@ -29,14 +29,14 @@ namespace lcgperiod {
 
 constexpr unsigned CommandBit(Command command) { return 1u << static_cast<unsigned>(command); }
 
-struct OptionSpec {
+struct OptionRule {
     std::string_view name;
     unsigned arguments;  // 0, 1, 2 (--distance X Y) or 3 (--window X Y W)
     unsigned commands;   // CommandBit()s of the commands it applies to
 };
 
 // nullptr for a name that is no option of lcg-period.
-const OptionSpec* FindOption(std::string_view name);
+const OptionRule* FindOption(std::string_view name);
 
 // Whether an argument is written as an option (and not a number like -5).
 bool LooksLikeOption(std::string_view argument);
