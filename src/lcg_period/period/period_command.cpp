@@ -19,6 +19,7 @@
 #include "lcg/period/analysis.h"
 #include "lcg_period/input/batch_reader.h"
 #include "lcg_period/input/case_fields.h"
+#include "lcg_period/input/command_line_case.h"
 #include "lcg_period/input/input_errors.h"
 #include "lcg_period/io/messages.h"
 #include "lcg_period/io/output.h"
@@ -56,14 +57,9 @@ void ForEachOnAllCores(std::size_t count, const std::function<void(std::size_t)>
 }  // namespace
 
 int RunSingle(const Options& options, std::FILE* out, std::FILE* err) {
-    const std::vector<std::string_view> fields(options.numbers.begin(), options.numbers.end());
-    const CaseParse parsed = ParseCase(fields, options.cycles, options.values);
-    if (!parsed.request) {
-        Complain(err, DescribeFieldError(parsed.error));
-        Complain(err, AllowedNumbers());
-        return kUsageError;
-    }
-    return ReportCase(options, *parsed.request, out, err);
+    const std::optional<lcg::AnalysisRequest> parsed = ReadCommandLineCase(options, err);
+    if (!parsed) return kUsageError;
+    return ReportCase(options, *parsed, out, err);
 }
 
 int RunBatch(const Options& options, std::FILE* out, std::FILE* err) {

@@ -24,6 +24,7 @@
 #include "lcg/plane/plot_geometry.h"
 #include "lcg/plane/window_pairs.h"
 #include "lcg_period/input/case_fields.h"
+#include "lcg_period/input/command_line_case.h"
 #include "lcg_period/input/input_errors.h"
 #include "lcg_period/io/atomic_file.h"
 #include "lcg_period/io/messages.h"
@@ -448,14 +449,9 @@ std::string WindowPicture(const lcg::AnalysisRequest& request, const Window& win
 }  // namespace
 
 int RunPicture(const Options& options, std::FILE* out, std::FILE* err) {
-    const std::vector<std::string_view> fields(options.numbers.begin(), options.numbers.end());
-    const CaseParse parsed = ParseCase(fields, options.cycles, options.values);
-    if (!parsed.request) {
-        Complain(err, DescribeFieldError(parsed.error));
-        Complain(err, AllowedNumbers());
-        return kUsageError;
-    }
-    const lcg::AnalysisRequest& request = *parsed.request;
+    const std::optional<lcg::AnalysisRequest> parsed = ReadCommandLineCase(options, err);
+    if (!parsed) return kUsageError;
+    const lcg::AnalysisRequest& request = *parsed;
     std::optional<Window> window;
     if (options.window) {
         window = ReadWindow(*options.window, request.generator.m, err);

@@ -21,6 +21,7 @@
 #include "lcg_period/io/text_format.h"
 #include "lcg_period/modules/lattice_engine.h"
 #include "lcg_period/report/case_report.h"
+#include "lcg_period/input/command_line_case.h"
 #include "lcg_period/streams/streams_report.h"
 
 namespace lcgperiod {
@@ -160,17 +161,12 @@ int RunSeeds(const Options& options, const lcg::AnalysisRequest& request, std::F
 }  // namespace
 
 int RunStreams(const Options& options, std::FILE* out, std::FILE* err) {
-    const std::vector<std::string_view> fields(options.numbers.begin(), options.numbers.end());
-    const CaseParse parsed = ParseCase(fields, false, 0);
-    if (!parsed.request) {
-        Complain(err, DescribeFieldError(parsed.error));
-        Complain(err, AllowedNumbers());
-        return kUsageError;
-    }
+    const std::optional<lcg::AnalysisRequest> parsed = ReadCommandLineCase(options, err);
+    if (!parsed) return kUsageError;
     try {
-        if (options.jump) return RunJump(options, *parsed.request, out, err);
-        if (options.distance) return RunDistance(options, *parsed.request, out, err);
-        return RunSeeds(options, *parsed.request, out, err);
+        if (options.jump) return RunJump(options, *parsed, out, err);
+        if (options.distance) return RunDistance(options, *parsed, out, err);
+        return RunSeeds(options, *parsed, out, err);
     } catch (const lcg::FactoringUnavailable& missing) {
         Complain(err, missing.what());
     } catch (const lcg::DiscreteLogUnavailable& missing) {
