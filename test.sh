@@ -30,7 +30,7 @@ vglogs=$(mktemp -d)
 # A test that passes can still have run into a memcheck report: any log
 # with something in it fails the run.
 if ! TAVELMIRDON_E2E_WRAPPER="valgrind -q --error-exitcode=99 --leak-check=no --log-file=$vglogs/%p.log" \
-     TAVELMIRDON_E2E_SLOWDOWN=20 build/tests/e2e_tests --gtest_brief=1 ||
+     TAVELMIRDON_E2E_SLOWDOWN=20 build/tests/tavelmirdon/e2e_tests --gtest_brief=1 ||
    [ -n "$(find "$vglogs" -type f -size +0)" ]; then
     find "$vglogs" -type f -size +0 -exec cat {} +
     exit 1

@@ -15,7 +15,7 @@
 #include "lcg/period/verdict.h"
 #include "lcg_period/input/command_line.h"
 #include "lcg_period/input/input_errors.h"
-#include "lcg_period/modules/lattice_engine.h"
+#include "engines/choice/lattice_engine.h"
 #include "pari_thread.h"
 #include "python_numbers.h"
 #include "result_classes.h"

@@ -15,7 +15,7 @@
 #include "analysis_binding.h"
 #include "install/program_directory.h"
 #include "lcg/factoring/wide_factoring.h"
-#include "lcg_period/modules/lattice_engine.h"
+#include "engines/choice/lattice_engine.h"
 #include "picture_binding.h"
 #include "result_classes.h"
 #include "search_binding.h"

@@ -1,5 +1,5 @@
 // For the Python module, the "program" whose directory the optional modules
-// are found from (install/optional_module.h) is the extension itself: its
+// are found from (engines/loader/optional_module.h) is the extension itself: its
 // file, not python3's.
 #include <dlfcn.h>
 

@@ -1,7 +1,7 @@
 // The one thread of the process that may use PARI.
 //
 // PARI keeps its stack per thread (Debian's libpari-gmp-tls) and is started
-// once, by the first thread that needs it (lcg_pari/pari_session.h); a
+// once, by the first thread that needs it (engines/pari/pari_session.h); a
 // Python program calls from any thread. So every computation that may
 // reach PARI (a factoring above 2^64, the lattice section of a picture)
 // runs here, one at a time, while the caller waits without the GIL.

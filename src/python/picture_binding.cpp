@@ -20,7 +20,7 @@
 #include "lcg_period/io/atomic_file.h"
 #include "lcg_period/io/messages.h"
 #include "lcg_period/io/text_format.h"
-#include "lcg_period/modules/lattice_engine.h"
+#include "engines/choice/lattice_engine.h"
 #include "lcg_period/picture/picture_command.h"
 #include "command_capture.h"
 #include "pari_thread.h"

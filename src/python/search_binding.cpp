@@ -30,7 +30,7 @@
 #include "lcg_period/input/search_command_line.h"
 #include "lcg_period/io/messages.h"
 #include "lcg_period/io/text_format.h"
-#include "lcg_period/modules/lattice_engine.h"
+#include "engines/choice/lattice_engine.h"
 #include "lcg_period/search/block_score.h"
 #include "lcg_period/search/search_walk.h"
 #include "python_numbers.h"

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "help/help_file.h"
+#include "tavelmirdon/help/help_file.h"
 #include "property.h"
 
 namespace {

@@ -14,8 +14,8 @@
 #include <string_view>
 
 #include "property.h"
-#include "screen/code_page.h"
-#include "screen/key_decoder.h"
+#include "tavelmirdon/screen/code_page.h"
+#include "tavelmirdon/screen/key_decoder.h"
 
 namespace {
 

@@ -30,12 +30,12 @@
 #include <vector>
 
 #include "property.h"
-#include "screen/code_page.h"
-#include "screen/console.h"
-#include "screen/key_decoder.h"
-#include "screen/keyboard.h"
-#include "screen/line_input.h"
-#include "screen/window.h"
+#include "tavelmirdon/screen/code_page.h"
+#include "tavelmirdon/screen/console.h"
+#include "tavelmirdon/screen/key_decoder.h"
+#include "tavelmirdon/screen/keyboard.h"
+#include "tavelmirdon/screen/line_input.h"
+#include "tavelmirdon/screen/window.h"
 #include "screen_emulator.h"
 
 namespace {

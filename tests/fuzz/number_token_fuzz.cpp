@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "property.h"
-#include "screen/number_token.h"
+#include "tavelmirdon/screen/number_token.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 //
 // The analysis library declares this function and does not define it: each
 // program links one definition. Tests, benchmarks and the PARI module link
-// src/lcg_pari/pari_factoring.cpp, which calls PARI directly; lcg-period
-// links src/lcg_period/modules/pari_module_client.cpp, which loads that module at
+// src/engines/pari/pari_factoring.cpp, which calls PARI directly; lcg-period
+// links src/engines/choice/pari_module_client.cpp, which loads that module at
 // its first call, so that a run that never needs it never loads PARI.
 #pragma once
 

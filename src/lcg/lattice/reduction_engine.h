@@ -43,7 +43,7 @@ public:
 const ReductionEngine& FplllEngine();
 
 // PARI's ZM_lll; no proved enumeration. In lcg_lattice_pari; PARI must have
-// been started (lcgpari::StartPari, lcg_pari/pari_session.h) by the thread
+// been started (lcgpari::StartPari, engines/pari/pari_session.h) by the thread
 // that uses it.
 const ReductionEngine& PariEngine();
 

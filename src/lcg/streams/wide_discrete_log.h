@@ -3,7 +3,7 @@
 //
 // The analysis library declares this function and does not define it, as
 // it does FactoriseWide (lcg/factoring/wide_factoring.h): tests and
-// benchmarks link src/lcg_pari/pari_discrete_log.cpp, which calls PARI's
+// benchmarks link src/engines/pari/pari_discrete_log.cpp, which calls PARI's
 // znlog directly; lcg-period links its PARI module client, which loads the
 // module at the first call and gives each logarithm a time limit.
 #pragma once

@@ -23,7 +23,7 @@
 #include "lcg_period/input/input_errors.h"
 #include "lcg_period/io/messages.h"
 #include "lcg_period/io/output.h"
-#include "lcg_period/modules/lattice_engine.h"
+#include "engines/choice/lattice_engine.h"
 #include "lcg_period/report/case_report.h"
 #include "lcg_period/report/human_report.h"
 #include "lcg_period/report/json_report.h"

@@ -3,7 +3,7 @@
 
 #include "lcg/factoring/wide_factoring.h"
 #include "lcg_period/io/output.h"
-#include "lcg_period/modules/lattice_engine.h"
+#include "engines/choice/lattice_engine.h"
 #include "lcg_period/report/human_report.h"
 #include "lcg_period/report/json_report.h"
 #include "lcg_period/report/quality_facts.h"

@@ -2,7 +2,7 @@
 #include "lcg_period/report/quality_facts.h"
 
 #include "lcg/period/potency.h"
-#include "lcg_period/modules/lattice_engine.h"
+#include "engines/choice/lattice_engine.h"
 
 namespace lcgperiod {
 

@@ -14,7 +14,7 @@
 
 #include "lcg/search/search_ranking.h"
 #include "lcg_period/input/search_parameters.h"
-#include "lcg_period/modules/lattice_engine.h"
+#include "engines/choice/lattice_engine.h"
 #include "lcg_period/search/search_walk.h"
 
 namespace lcgperiod {

@@ -25,7 +25,7 @@
 #include "lcg_period/io/atomic_file.h"
 #include "lcg_period/io/messages.h"
 #include "lcg_period/io/output.h"
-#include "lcg_period/modules/lattice_engine.h"
+#include "engines/choice/lattice_engine.h"
 #include "lcg_period/search/search_file.h"
 #include "lcg_period/search/search_walk.h"
 

@@ -19,7 +19,7 @@
 #include "lcg_period/io/messages.h"
 #include "lcg_period/io/output.h"
 #include "lcg_period/io/text_format.h"
-#include "lcg_period/modules/lattice_engine.h"
+#include "engines/choice/lattice_engine.h"
 #include "lcg_period/report/case_report.h"
 #include "lcg_period/input/command_line_case.h"
 #include "lcg_period/streams/streams_report.h"

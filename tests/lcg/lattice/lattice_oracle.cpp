@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "lcg_pari/pari_session.h"
+#include "engines/pari/pari_session.h"
 
 namespace latticeoracle {
 namespace {

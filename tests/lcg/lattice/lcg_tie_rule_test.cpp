@@ -12,7 +12,7 @@
 #include "lcg/lattice/dual_lattice.h"
 #include "lcg/lattice/small_shortest_vector.h"
 #include "lcg/lattice/spectral_test.h"
-#include "lcg_pari/pari_session.h"
+#include "engines/pari/pari_session.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <map>
 #include <stdexcept>
 
-#include "lcg_pari/pari_session.h"
+#include "engines/pari/pari_session.h"
 
 namespace pari_oracle {
 namespace {

@@ -14,7 +14,7 @@
 
 #include "json_value.h"
 #include "lcg/lattice/lattice_section.h"
-#include "lcg_period/modules/lattice_wire.h"
+#include "engines/wire/lattice_wire.h"
 #include "program_run.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "lcg_pari/pari_module.h"
+#include "engines/wire/pari_module.h"
 
 extern "C" {
 

@@ -1,0 +1,229 @@
+// Loading a module once, then one call a case: PARI's for the first
+// cases up to t = 8, fplll's after them, above t = 8 and for any case the
+// PARI module cannot prove.
+#include "engines/choice/lattice_engine.h"
+
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <string>
+#include <thread>
+#include <utility>
+
+#include "engines/loader/optional_module.h"
+#include "lcg_period/io/messages.h"
+#include "lcg_period/io/text_format.h"
+#include "engines/wire/lattice_module.h"
+#include "engines/wire/lattice_wire.h"
+
+namespace lcgperiod {
+namespace {
+
+// Loading fplll costs about as much as reducing this many lattices more
+// slowly through PARI.
+constexpr int kCasesThroughPari = 16;
+constexpr unsigned kPariHighestDimension = 8;
+
+struct Engine {
+    LcgLatticeExamine* examine = nullptr;
+    LcgLatticeFree* release = nullptr;
+    LcgSerialCorrelation* correlate = nullptr;
+    std::string failure;  // why there is none, for the lattice section
+    optionalmodule::Failure why;
+};
+
+std::string Why(const char* file, const optionalmodule::Failure& failure) {
+    if (failure.kind == optionalmodule::FailureKind::kNotFound)
+        return Format(_("the lattice section needs %s, which is not in %s"), file, failure.detail.c_str());
+    return Format(_("the lattice section needs %s, which cannot be loaded: %s"), file, failure.detail.c_str());
+}
+
+// The same for the search, which scores its multipliers in the module.
+std::string WhyForSearch(const char* file, const optionalmodule::Failure& failure) {
+    if (failure.kind == optionalmodule::FailureKind::kNotFound)
+        return Format(_("--search scores the multipliers with %s, which is not in %s"), file, failure.detail.c_str());
+    return Format(_("--search scores the multipliers with %s, which cannot be loaded: %s"), file,
+                  failure.detail.c_str());
+}
+
+Engine LoadEngine(const char* file) {
+    Engine e;
+    const optionalmodule::Module module = optionalmodule::Load(file);
+    optionalmodule::Failure failure;
+    if (module.Loaded()) {
+        e.examine = module.FunctionNamed<LcgLatticeExamine>(kLatticeExamineSymbol, &failure);
+        if (e.examine != nullptr) e.release = module.FunctionNamed<LcgLatticeFree>(kLatticeFreeSymbol, &failure);
+        if (e.release != nullptr)
+            e.correlate = module.FunctionNamed<LcgSerialCorrelation>(kSerialCorrelationSymbol, &failure);
+    } else {
+        failure = module.Why();
+    }
+    if (e.examine == nullptr || e.release == nullptr || e.correlate == nullptr) {
+        e.examine = nullptr;
+        e.failure = Why(file, failure);
+        e.why = failure;
+    }
+    return e;
+}
+
+std::atomic<bool> fplllLoaded{false};
+
+const Engine& FplllModule() {
+    static const Engine engine = [] {
+        Engine loaded = LoadEngine(kLatticeModuleFile);
+        fplllLoaded = true;
+        return loaded;
+    }();
+    return engine;
+}
+
+bool FplllLoaded() { return fplllLoaded; }
+
+const Engine& PariModule() {
+    static const Engine engine = LoadEngine(kLatticePariModuleFile);
+    return engine;
+}
+
+// 1 with the section, 2 when the module cannot prove it; throws on a fault.
+int Examine(const Engine& engine, const lcg::Generator& g, unsigned dimensions, lcg::LatticeSection& section) {
+    char* text = nullptr;
+    const int status = engine.examine(g.b.ToDecimal().c_str(), g.c.ToDecimal().c_str(), g.m.ToDecimal().c_str(),
+                                      dimensions, &text);
+    const std::string answer = text != nullptr ? text : "";
+    engine.release(text);
+    if (status == 2) return 2;
+    if (status != 1) throw LatticeUnavailable(Format(_("the lattice section failed: %s"), answer.c_str()));
+    auto decoded = DecodeLatticeSection(answer);
+    if (!decoded) throw LatticeUnavailable(Format(_("the lattice section failed: %s"), _("unreadable answer")));
+    section = std::move(*decoded);
+    return 1;
+}
+
+// Through PARI while the run is young: true with the section, false when
+// fplll must answer.
+bool ThroughPari(const lcg::Generator& g, unsigned dimensions, lcg::LatticeSection& section) {
+    static int cases = 0;
+    if (dimensions > kPariHighestDimension || cases++ >= kCasesThroughPari) return false;
+    const Engine& pari = PariModule();
+    if (pari.examine == nullptr) return false;
+    return Examine(pari, g, dimensions, section) == 1;
+}
+
+lcg::LatticeSection ThroughFplll(const lcg::Generator& g, unsigned dimensions) {
+    const Engine& fplll = FplllModule();
+    if (fplll.examine == nullptr) throw LatticeUnavailable(fplll.failure);
+    lcg::LatticeSection section;
+    if (Examine(fplll, g, dimensions, section) != 1)
+        throw LatticeUnavailable(Format(_("the lattice section failed: %s"), _("unreadable answer")));
+    return section;
+}
+
+}  // namespace
+
+lcg::LatticeSection ExamineLatticeInModule(const lcg::Generator& g, unsigned dimensions) {
+    lcg::LatticeSection section;
+    if (ThroughPari(g, dimensions, section)) return section;
+    return ThroughFplll(g, dimensions);
+}
+
+lcg::LatticeSection ExamineLatticeThroughFplll(const lcg::Generator& g, unsigned dimensions) {
+    return ThroughFplll(g, dimensions);
+}
+
+std::optional<lcg::SerialCorrelation> SerialCorrelationInModule(const lcg::Generator& g, lcg::PeriodValues values) {
+    // Either module has the sums: the one the run has loaded already, the
+    // cheaper one to load otherwise.
+    const Engine* engine = &PariModule();
+    if (engine->examine == nullptr || (FplllLoaded() && FplllModule().examine != nullptr)) engine = &FplllModule();
+    if (engine->examine == nullptr) throw LatticeUnavailable(engine->failure);
+    char* text = nullptr;
+    const int status = engine->correlate(g.b.ToDecimal().c_str(), g.c.ToDecimal().c_str(), g.m.ToDecimal().c_str(),
+                                         values == lcg::PeriodValues::kEvery ? 0 : 1, &text);
+    const std::string answer = text != nullptr ? text : "";
+    engine->release(text);
+    if (status != 1) throw LatticeUnavailable(Format(_("the lattice section failed: %s"), answer.c_str()));
+    if (answer.empty()) return std::nullopt;
+    auto decoded = DecodeSerialCorrelation(answer);
+    if (!decoded) throw LatticeUnavailable(Format(_("the lattice section failed: %s"), _("unreadable answer")));
+    return decoded;
+}
+
+SearchScoreFunction* SearchScoreInModule() {
+    static const auto function = []() -> std::pair<LcgSearchScore*, std::string> {
+        const Engine& fplll = FplllModule();
+        if (fplll.examine == nullptr) return {nullptr, WhyForSearch(kLatticeModuleFile, fplll.why)};
+        const optionalmodule::Module module = optionalmodule::Load(kLatticeModuleFile);
+        optionalmodule::Failure failure;
+        auto* score = module.FunctionNamed<LcgSearchScore>(kSearchScoreSymbol, &failure);
+        if (score == nullptr) return {nullptr, WhyForSearch(kLatticeModuleFile, failure)};
+        return {score, {}};
+    }();
+    if (function.first == nullptr) throw LatticeUnavailable(function.second);
+    return function.first;
+}
+
+void FreeModuleText(char* text) {
+    if (text != nullptr && FplllModule().release != nullptr) FplllModule().release(text);
+}
+
+struct LatticeJobs::State {
+    std::vector<lcg::Generator> generators;
+    unsigned dimensions;
+    std::vector<lcg::LatticeSection> sections;
+    std::vector<std::exception_ptr> faults;
+    std::vector<std::thread> workers;
+};
+
+LatticeJobs::LatticeJobs(std::vector<lcg::Generator> generators, unsigned dimensions)
+    : state_(std::make_unique<State>()) {
+    State& s = *state_;
+    s.generators = std::move(generators);
+    s.dimensions = dimensions;
+    const std::size_t count = s.generators.size();
+    s.sections.resize(count);
+    s.faults.resize(count);
+    std::vector<std::size_t> rest;  // the cases for fplll
+    for (std::size_t i = 0; i < count; ++i) {
+        try {
+            if (!ThroughPari(s.generators[i], dimensions, s.sections[i])) rest.push_back(i);
+        } catch (...) {
+            s.faults[i] = std::current_exception();
+        }
+    }
+    if (rest.empty()) return;
+    // Load the module here, once, before the threads share it.
+    const Engine& fplll = FplllModule();
+    if (fplll.examine == nullptr) {
+        for (std::size_t i : rest) s.faults[i] = std::make_exception_ptr(LatticeUnavailable(fplll.failure));
+        return;
+    }
+    const std::size_t threads =
+        std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, std::min<std::size_t>(rest.size(), 16));
+    for (std::size_t k = 0; k < threads; ++k) {
+        s.workers.emplace_back([&s, rest, k, threads] {
+            for (std::size_t j = k; j < rest.size(); j += threads) {
+                const std::size_t i = rest[j];
+                try {
+                    s.sections[i] = ThroughFplll(s.generators[i], s.dimensions);
+                } catch (...) {
+                    s.faults[i] = std::current_exception();
+                }
+            }
+        });
+    }
+}
+
+LatticeJobs::~LatticeJobs() {
+    for (std::thread& worker : state_->workers)
+        if (worker.joinable()) worker.join();
+}
+
+std::vector<lcg::LatticeSection> LatticeJobs::Wait() {
+    for (std::thread& worker : state_->workers) worker.join();
+    state_->workers.clear();
+    for (const std::exception_ptr& fault : state_->faults)
+        if (fault) std::rethrow_exception(fault);
+    return std::move(state_->sections);
+}
+
+}  // namespace lcgperiod
