@@ -12,15 +12,19 @@ source tools/install-deps.sh
 install_deps build test python package slurm
 
 jobs=$(nproc)
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 run_suite() {  # build directory, extra CMake arguments...
     local dir=$1; shift
-    cmake -S . -B "$dir" -DTAVELMIRDON_WERROR=ON "$@" >/dev/null
+    cmake -S . -B "$dir" -DTAVELMIRDON_WERROR=ON "${launcher[@]}" "$@" >/dev/null
     cmake --build "$dir" -j "$jobs"
     ctest --test-dir "$dir" --output-on-failure -j "$jobs"
 }
 
 echo "== normal build"
 run_suite build
+# ./test.sh quick: the normal build and its tests alone, for the edit-test loop.
+[ "${1:-}" = quick ] && exit 0
 echo "== Python module lcgperiod (pytest; fails when it was not built or a test did not run)"
 tests/python/run_pytest.sh build
 echo "== sanitizer build (ASan + UBSan)"
