@@ -1,7 +1,7 @@
 # Installs the Debian packages a task needs, only when some are missing.
 # Sourced by run.sh, test.sh and tools: install_deps build [test] [bench] [package] [python] [slurm]
 install_deps() {
-    local wanted=(cmake g++ make pkg-config ccache libpari-dev libfplll-dev libgmp-dev gettext)
+    local wanted=(cmake g++ make pkg-config ccache dpkg-dev libpari-dev libfplll-dev libgmp-dev gettext)
     for need in "$@"; do
         case $need in
             test) wanted+=(libgtest-dev libvterm-dev clang libclang-rt-dev valgrind locales man-db groff-base librsvg2-bin libxml2-utils zlib1g-dev) ;;

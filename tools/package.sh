@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the Debian packages with Debian's hardening flags and checks them:
+# Builds the Debian packages with Debian's hardening flags (or packages a
+# tree test.sh built that way) and checks them:
 # tavelmirdon, and python3-lcgperiod when the Python module is built.
 # lintian finds no error, and, unless a tavelmirdon package is installed
 # already, the packages install with dpkg, both programs work from /, the
@@ -11,17 +12,20 @@ cd "$(dirname "$0")/.."
 source tools/install-deps.sh
 install_deps build package python
 
+source tools/build-config.sh
+
 build=${1:-build-package}
 rm -f "$build"/*.deb
-export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-# Configured for /usr, the package's prefix: lcg-period's module then goes
-# to Debian's directory for private libraries of this architecture,
-# /usr/lib/<multiarch>/tavelmirdon, where no ldconfig call is wanted.
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DTAVELMIRDON_WERROR=ON \
-    -DCMAKE_INSTALL_PREFIX=/usr \
-    -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
-    -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" \
-    -DCMAKE_MODULE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" >/dev/null
+# The package's own build, with Debian's hardening flags. test.sh builds
+# and tests its tree this very way, then packages it here: the same
+# configuration finds the tree up to date, tests and all, so the package
+# holds the objects the tests ran.
+testing=OFF
+if [ -f "$build/CMakeCache.txt" ]; then
+    testing=$(sed -n 's/^BUILD_TESTING:BOOL=//p' "$build/CMakeCache.txt")
+fi
+package_arguments
+configure "$build" "${package_args[@]}" -DBUILD_TESTING="${testing:-OFF}"
 cmake --build "$build" -j "$(nproc)"
 (cd "$build" && cpack >/dev/null)
 deb=$(ls "$build"/tavelmirdon_*.deb)
