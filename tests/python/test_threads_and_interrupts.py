@@ -1,5 +1,6 @@
 """Threads in parallel, Ctrl-C during a search, and the atomic save."""
 
+import faulthandler
 import os
 import signal
 import threading
@@ -94,13 +95,23 @@ def test_ctrl_c_stops_a_search_within_a_second():
         sent.append(time.monotonic())
         os.kill(os.getpid(), signal.SIGINT)
 
+    # Run in the background of a shell without job control, the suite
+    # inherits SIGINT ignored: Python's own handler goes in for this test,
+    # and a search that the interrupt fails to stop ends the whole run
+    # (with every thread's stack) within a minute, never hangs it.
+    previous = signal.signal(signal.SIGINT, signal.default_int_handler)
+    faulthandler.dump_traceback_later(60, exit=True)
     killer = threading.Thread(target=interrupt)
     killer.start()
     calls = []
-    with pytest.raises(KeyboardInterrupt):
-        # Years of work: only the interrupt ends it.
-        lcgperiod.search("lcg", 2**128, multiplier_bits=128, dimensions=8, threads=2,
-                         progress=lambda *a: calls.append(a))
+    try:
+        with pytest.raises(KeyboardInterrupt):
+            # Years of work: only the interrupt ends it.
+            lcgperiod.search("lcg", 2**128, multiplier_bits=128, dimensions=8, threads=2,
+                             progress=lambda *a: calls.append(a))
+    finally:
+        faulthandler.cancel_dump_traceback_later()
+        signal.signal(signal.SIGINT, previous)
     stopped = time.monotonic()
     killer.join()
     assert stopped - sent[0] < 1.0
