@@ -58,6 +58,7 @@ struct LineCase {
     const char* name;
     unsigned b, c, m, x, y, w;
 };
+void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
 
 const LineCase kLineCases[] = {
     {"whole_bad", 5, 1, 1024, 0, 0, 1024},   {"window_bad", 5, 1, 1024, 100, 200, 300},

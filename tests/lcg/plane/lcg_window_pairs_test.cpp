@@ -43,6 +43,7 @@ struct SmallGenerator {
     const char* name;
     unsigned b, c, m;
 };
+void PrintTo(const SmallGenerator& c, std::ostream* os) { *os << c.name; }
 
 // Moduli up to 2^16: good and bad multipliers, B = 0 and 1, B sharing
 // factors with M, M prime and M = 1, 2.
@@ -90,6 +91,7 @@ struct LargeGenerator {
     const char* c;
     const char* m;
 };
+void PrintTo(const LargeGenerator& c, std::ostream* os) { *os << c.name; }
 
 const LargeGenerator kLarge[] = {
     {"pcg64", "6364136223846793005", "1442695040888963407", "2^64"},
@@ -192,6 +194,7 @@ struct LimitCase {
     std::size_t limit;
     bool tooMany;
 };
+void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
 
 // The limit is the largest count still listed.
 const LimitCase kLimits[] = {

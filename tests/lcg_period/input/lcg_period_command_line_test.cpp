@@ -26,6 +26,7 @@ struct Refused {
     std::vector<std::string> arguments;
     const char* message;  // the whole first line of standard error
 };
+void PrintTo(const Refused& c, std::ostream* os) { *os << c.name; }
 
 const Refused kRefused[] = {
     // Given twice: never the last one silently.

@@ -73,6 +73,7 @@ struct Target {
     TargetRefusal refusal;
     bool (*make)(const std::string& path, const std::string& victim);
 };
+void PrintTo(const Target& c, std::ostream* os) { *os << c.name; }
 
 const Target kTargets[] = {
     {"link_to_file", TargetRefusal::kSymbolicLink,

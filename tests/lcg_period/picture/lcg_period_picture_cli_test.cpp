@@ -193,6 +193,7 @@ struct WindowCase {
     const char* name;
     unsigned b, c, m, x, y, w;
 };
+void PrintTo(const WindowCase& c, std::ostream* os) { *os << c.name; }
 
 const WindowCase kWindows[] = {
     {"whole", 5, 3, 16, 0, 0, 16},      {"inside", 5, 3, 16, 3, 2, 5},     {"top_right", 5, 3, 16, 15, 15, 1},
@@ -246,6 +247,7 @@ struct BadCase {
     std::vector<std::string> arguments;  // "@" stands for a file in the test's directory
     const char* message;
 };
+void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
 
 const BadCase kBad[] = {
     {"points_zero", {"--plot", "@", "--points", "0", "5", "3", "16"}, "--points takes a count from 1 to 1000000, not \"0\""},

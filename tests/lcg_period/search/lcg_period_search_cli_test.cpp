@@ -368,6 +368,7 @@ struct Interruption {
     const char* kind = "lcg";
     const char* modulus = "2^64";
 };
+void PrintTo(const Interruption& c, std::ostream* os) { *os << c.name; }
 
 class SearchResumeTest : public SearchFolder, public ::testing::WithParamInterface<Interruption> {};
 
