@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <random>
 #include <sstream>
 #include <string>
@@ -453,7 +454,8 @@ protected:
                 missing_ = true;
                 continue;
             }
-            if (rename(scratch.c_str(), name.c_str()) != 0) std::system(("rm -rf " + scratch).c_str());
+            // Another test process made it first: this copy is not needed.
+            if (rename(scratch.c_str(), name.c_str()) != 0) std::filesystem::remove_all(scratch);
         }
     }
     static std::string directory_;
