@@ -43,7 +43,19 @@ TargetRefusal RefusalOf(mode_t mode) {
     return TargetRefusal::kOther;
 }
 
-// The target's permission bits when it is a regular file, with the check.
+// The permission bits the new file takes over from a regular file it
+// replaces: its read, write and execute bits when the writer owns it, never
+// a set-user-ID, set-group-ID or sticky bit. Another user's file passes
+// nothing on: its bits were chosen for its owner, and the new file is the
+// writer's (root replacing a user's 0755 program would otherwise hand out a
+// program of root's; a world-writable one would stay world-writable).
+std::optional<mode_t> InheritedMode(const struct stat& status) {
+    if (status.st_uid != geteuid()) return std::nullopt;
+    return status.st_mode & 0777;
+}
+
+// The target's permission bits to keep when it is a regular file, with the
+// check.
 FileWrite Inspect(const std::string& path, std::optional<mode_t>* mode) {
     FileWrite outcome;
     struct stat status {};
@@ -52,7 +64,7 @@ FileWrite Inspect(const std::string& path, std::optional<mode_t>* mode) {
         return outcome;
     }
     outcome.refusal = RefusalOf(status.st_mode);
-    if (outcome.refusal == TargetRefusal::kNone && mode != nullptr) *mode = status.st_mode & 07777;
+    if (outcome.refusal == TargetRefusal::kNone && mode != nullptr) *mode = InheritedMode(status);
     return outcome;
 }
 

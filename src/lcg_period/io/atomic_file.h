@@ -13,8 +13,10 @@
 // directory, a FIFO, a device or a socket is refused before anything is
 // written: replacing /dev/null with a picture, or a link planted at the
 // name with a file, is never what a user means. (Standard output is "-" on
-// the command line, written by the caller.) A regular file that is
-// replaced keeps its permission bits; a new one gets 0666 less the umask.
+// the command line, written by the caller.) A regular file of the writer's
+// own that is replaced keeps its read, write and execute bits; a new file,
+// or one that belonged to another user, gets 0666 less the umask. No file
+// written ever carries a set-user-ID, set-group-ID or sticky bit.
 #pragma once
 
 #include <string>
