@@ -164,6 +164,13 @@ std::string DescribeUsageError(const UsageError& error) {
         case UsageFault::kSearchAndMerge: return _("--search and --merge exclude each other");
         case UsageFault::kBadMinFigure:
             return Format(_("--min-figure takes a real F with 0 < F < 1, not %s"), subject.c_str());
+        case UsageFault::kCheckpointToStandardOutput:
+            return _("--checkpoint takes a file, which the search reads back when it is run again; "
+                     "- (standard output) cannot be one");
+        case UsageFault::kSameCheckpointAndOutput:
+            return Format(_("--checkpoint %s and --output %s name the same file; the answer would replace the "
+                            "checkpoint"),
+                          subject.c_str(), Quote(error.detail).c_str());
     }
     return {};
 }

@@ -147,6 +147,8 @@ ParsedSearchCommandLine ParseSearchCommandLine(const std::vector<std::string>& a
     if (values.count("--checkpoint")) {
         options.checkpoint = values["--checkpoint"];
         if (options.checkpoint.empty()) return Fail(UsageFault::kMissingValue, "--checkpoint");
+        // The search reads its checkpoint back: standard output cannot be one.
+        if (options.checkpoint == "-") return Fail(UsageFault::kCheckpointToStandardOutput, "--checkpoint");
     }
     return {options, {}};
 }

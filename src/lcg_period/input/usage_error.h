@@ -57,6 +57,8 @@ enum class UsageFault {
     kMergeWithoutFiles,    // subject: empty
     kSearchAndMerge,       // subject: empty
     kBadMinFigure,         // subject: the text after --min-figure
+    kCheckpointToStandardOutput,  // subject: "--checkpoint"
+    kSameCheckpointAndOutput,     // subject: the checkpoint; detail: the output
 };
 
 struct UsageError {

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -133,16 +134,36 @@ FileWrite WriteFileAtomically(const std::string& path, const std::string& text) 
     return outcome;
 }
 
-std::string DescribeFileWrite(const FileWrite& outcome) {
+bool SameTarget(const std::string& first, const std::string& second) {
+    struct stat a {}, b {};
+    if (lstat(first.c_str(), &a) == 0 && lstat(second.c_str(), &b) == 0)
+        return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+    const auto resolved = [](const std::string& path) -> std::optional<std::string> {
+        const Parts parts = Split(path);
+        char* folder = realpath(parts.directory.c_str(), nullptr);
+        if (folder == nullptr) return std::nullopt;
+        std::string whole(folder);
+        std::free(folder);
+        return whole + "/" + parts.name;
+    };
+    const std::optional<std::string> a2 = resolved(first), b2 = resolved(second);
+    if (a2 && b2) return *a2 == *b2;
+    return first == second;
+}
+
+std::string DescribeFileWrite(const FileWrite& outcome, StandardOutput standardOutput) {
+    const bool advise = standardOutput == StandardOutput::kAllowed;
     switch (outcome.refusal) {
         case TargetRefusal::kNone: break;
         case TargetRefusal::kSymbolicLink:
             return _("it is a symbolic link, and lcg-period replaces only a regular file or writes a new one");
         case TargetRefusal::kDirectory: return _("it is a directory");
         case TargetRefusal::kFifo:
+            if (!advise) return _("it is a FIFO, and lcg-period replaces only a regular file or writes a new one");
             return _("it is a FIFO, and lcg-period replaces only a regular file or writes a new one "
                      "(write to standard output, -, and redirect that)");
         case TargetRefusal::kDevice:
+            if (!advise) return _("it is a device, and lcg-period replaces only a regular file or writes a new one");
             return _("it is a device, and lcg-period replaces only a regular file or writes a new one "
                      "(write to standard output, -, and redirect that)");
         case TargetRefusal::kSocket:

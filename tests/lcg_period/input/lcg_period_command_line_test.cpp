@@ -51,6 +51,13 @@ const Refused kRefused[] = {
     {"window_option", {"--window", "0", "--json", "4", "5", "1", "16"},
      "option --window needs three numbers X Y W, and \"--json\" looks like an option"},
     {"flag_with_value", {"--json=yes", "5", "1", "16"}, "option \"--json=yes\" takes no value"},
+    // A checkpoint is read back: standard output is none (and no file
+    // named "-" is written).
+    {"checkpoint_standard_output", {"--search", "lcg", "--modulus", "2^16", "--checkpoint", "-"},
+     "--checkpoint takes a file, which the search reads back when it is run again; - (standard output) cannot be "
+     "one"},
+    {"checkpoint_is_output", {"--search", "lcg", "--modulus", "2^16", "--checkpoint", "c", "--output", "./c"},
+     "--checkpoint \"c\" and --output \"./c\" name the same file; the answer would replace the checkpoint"},
     {"window_with_equals", {"--window=0", "0", "4", "5", "1", "16"},
      "\"--window=0\": --window takes its three values X Y W as the next three arguments"},
     // Options that exist but do not apply.
@@ -133,10 +140,16 @@ TEST(CommandLineTest, TheNewMessagesAreHungarian) {
     for (const std::vector<std::string>& arguments :
          {std::vector<std::string>{"--json", "--json", "5", "1", "16"},
           std::vector<std::string>{"--threads", "2", "5", "1", "16"},
-          std::vector<std::string>{"--plot", "--lattice", "5", "1", "16"}}) {
+          std::vector<std::string>{"--plot", "--lattice", "5", "1", "16"},
+          std::vector<std::string>{"--search", "lcg", "--modulus", "2^16", "--checkpoint", "-"},
+          std::vector<std::string>{"--search", "lcg", "--modulus", "2^16", "--checkpoint", "c", "--output", "c"}}) {
         const Result run = RunProgram(arguments, "", kHungarian);
         EXPECT_EQ(run.status, 2);
         EXPECT_EQ(run.err.find("option"), std::string::npos) << run.err;
+        // Every line translated: none as in English.
+        const Result english = RunProgram(arguments, "", kEnglish);
+        EXPECT_EQ(english.status, 2);
+        EXPECT_NE(run.err.substr(0, run.err.find('\n')), english.err.substr(0, english.err.find('\n'))) << run.err;
     }
 }
 

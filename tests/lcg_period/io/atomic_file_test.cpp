@@ -108,7 +108,7 @@ TEST_P(ReplacedModeTest, NoSetIdBitAndNoOtherOwnersBitsReachTheNewFile) {
     const mode_t mask = umask(022);
     const FileWrite written = WriteFileAtomically(path, "new");
     umask(mask);
-    ASSERT_TRUE(written.Ok()) << lcgperiod::DescribeFileWrite(written);
+    ASSERT_TRUE(written.Ok()) << lcgperiod::DescribeFileWrite(written, lcgperiod::StandardOutput::kAllowed);
     EXPECT_EQ(scratchfiles::ReadWhole(path), "new");
     struct stat status {};
     ASSERT_EQ(stat(path.c_str(), &status), 0);
@@ -158,7 +158,7 @@ TEST_P(RefusedTargetTest, NothingIsWrittenAndTheNameStaysAsItWas) {
     const FileWrite written = WriteFileAtomically(path, "picture");
     EXPECT_EQ(written.refusal, target.refusal);
     EXPECT_FALSE(written.Ok());
-    EXPECT_FALSE(lcgperiod::DescribeFileWrite(written).empty());
+    EXPECT_FALSE(lcgperiod::DescribeFileWrite(written, lcgperiod::StandardOutput::kAllowed).empty());
     struct stat after {};
     ASSERT_EQ(lstat(path.c_str(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino);
