@@ -147,8 +147,10 @@ void Save(const std::string& path, const std::string& text) {
         written = lcgperiod::WriteFileAtomically(path, text);
     }
     if (!written.Ok()) {
-        const std::string message = Format(_("cannot write the picture %s: %s"), Quote(path).c_str(),
-                                           lcgperiod::DescribeFileWrite(written).c_str());
+        // No "-" here: the text is also there as a string, without a file.
+        const std::string why = lcgperiod::DescribeFileWrite(written, lcgperiod::StandardOutput::kNotAllowed);
+        const std::string message =
+            Format(_("cannot write the picture %s: %s"), Quote(path).c_str(), why.c_str());
         const int error = written.error != 0 ? written.error : EEXIST;
         PyErr_SetObject(PyExc_OSError, py::make_tuple(error, message, path).ptr());
         throw py::error_already_set();

@@ -17,6 +17,16 @@ constexpr ulong kFirstPrimeTable = 1 << 16;
 constexpr ulong kLargePrimeTable = 1 << 19;
 constexpr int kFactoringsBeforeGrowth = 64;
 
+void Discard(char) {}
+void Discard(const char*) {}
+void DiscardFlush() {}
+
+// Where PARI's own printing goes: nowhere. Its warnings (an index calculus
+// that restarts its sieve, a stack that grows) and any text it prints
+// would reach the user's terminal between the program's own lines; an
+// error is caught (pari_CATCH) and told in the program's words.
+PariOUT silence{Discard, Discard, DiscardFlush};
+
 }  // namespace
 
 // PARI's full set-up of primes takes longer than a whole small case, so the
@@ -25,6 +35,10 @@ void StartPari() {
     static std::once_flag started;
     std::call_once(started, [] {
         pari_init_opts(kStackBytes, 0, INIT_DFTm | INIT_noIMTm | INIT_noPRIMEm);
+        pariOut = &silence;
+        pariErr = &silence;
+        DEBUGLEVEL = 0;
+        DEBUGMEM = 0;
         initprimetable(kFirstPrimeTable);
         paristack_setsize(kStackBytes, kStackLimitBytes);
     });

@@ -2,9 +2,10 @@
 //
 // PARI keeps one arithmetic stack and a table of small primes for the
 // process. StartPari sets them up on its first call (without PARI's signal
-// handlers or threads) and does nothing later, so that FactoriseWide and
-// any test or benchmark calling PARI itself share one start. Not for
-// concurrent threads.
+// handlers or threads, and with everything PARI itself would print, its
+// warnings among it, discarded) and does nothing later, so that
+// FactoriseWide and any test or benchmark calling PARI itself share one
+// start. Not for concurrent threads.
 #pragma once
 
 namespace lcgpari {

@@ -70,13 +70,17 @@ SeedStreams AnalyseSeeds(const StreamGenerator& g, const std::vector<Natural>& s
         result.groups[*group].members.push_back({k, position, std::nullopt, run.tail, entry});
     }
     std::set<std::pair<std::size_t, std::size_t>> overlapping;
+    // A pair met from both of its seeds counts once: only a pair not yet
+    // listed is left out, so that "left out" means more pairs overlap.
     auto addOverlap = [&](std::size_t a, std::size_t b, const Natural& safe) {
+        const std::pair<std::size_t, std::size_t> pair{std::min(a, b), std::max(a, b)};
+        if (overlapping.count(pair) != 0) return;
         if (overlapping.size() >= kOverlapLimit) {
             result.overlapsLeftOut = true;
             return;
         }
-        if (overlapping.insert({std::min(a, b), std::max(a, b)}).second)
-            result.overlaps.push_back({std::min(a, b), std::max(a, b), safe});
+        overlapping.insert(pair);
+        result.overlaps.push_back({pair.first, pair.second, safe});
     };
     for (SeedGroup& group : result.groups) {
         std::vector<SeedMember>& members = group.members;
@@ -88,10 +92,18 @@ SeedStreams AnalyseSeeds(const StreamGenerator& g, const std::vector<Natural>& s
         const std::size_t n = members.size();
         if (n < 2) continue;
         const Natural& cycle = group.cycleLength;
+        // On the cycle the last member's gap goes round to the first, at
+        // position 0: C minus its position, a whole turn when every member
+        // stands on one value. So the gaps of the seeds on the cycle add up
+        // to C.
         for (std::size_t i = 0; i < n; ++i) {
             const SeedMember& next = members[(i + 1) % n];
-            members[i].gap = members[i].tail.IsZero() ? Forward(members[i].position, next.position, cycle) % cycle
-                                                      : SafeLength(g, seeds, members[i], next, cycle);
+            if (!members[i].tail.IsZero())
+                members[i].gap = SafeLength(g, seeds, members[i], next, cycle);
+            else if (i + 1 < n)
+                members[i].gap = next.position - members[i].position;
+            else
+                members[i].gap = cycle - members[i].position;
         }
         // Seeds on the cycle: neighbours in cycle order; with a length, each
         // seed's run of followers within it.

@@ -40,8 +40,10 @@ inline constexpr std::size_t kOverlapLimit = 100'000;
 struct SeedMember {
     std::size_t seed;        // index into the seeds given
     Natural position;        // of its entry point, from the group's first
-    std::optional<Natural> gap;  // steps to the next member's entry (on a
-                                 // tail: the pair's safe length); none alone
+    std::optional<Natural> gap;  // steps to the next member's entry, the
+                                 // last's round to the first: on the cycle
+                                 // they add up to its length (on a tail:
+                                 // the pair's safe length); none alone
     Natural tail;            // 0 on the cycle
     Natural entry;           // the entry point: the seed itself on the cycle
 };
@@ -61,7 +63,8 @@ struct SeedStreams {
     std::vector<SeedGroup> groups;       // in the order of their first seed
     std::optional<Natural> smallestGap;  // none when no two seeds share a cycle
     std::vector<SeedOverlap> overlaps;   // with a length: ordered by first, second
-    bool overlapsLeftOut = false;        // more than kOverlapLimit
+    bool overlapsLeftOut = false;        // more than kOverlapLimit pairs overlap;
+                                         // kOverlapLimit of them are listed
 };
 
 // seeds below M; length >= 1 when given.

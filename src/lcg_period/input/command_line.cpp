@@ -50,7 +50,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     }
     if (line.Has("--plot")) {
         options.plotFile = line.Value("--plot");
-        if (options.plotFile->empty()) return Fail(UsageFault::kMissingValue, "--plot");
+        if (options.plotFile->empty()) return Fail(UsageFault::kEmptyFileName, "--plot");
     }
     if (line.Has("--points")) {
         const std::string& text = line.Value("--points");
@@ -63,7 +63,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     if (line.Has("--distance")) options.distance = line.options.find("--distance")->second;
     if (line.Has("--seeds")) {
         options.seedsFile = line.Value("--seeds");
-        if (options.seedsFile->empty()) return Fail(UsageFault::kMissingValue, "--seeds");
+        if (options.seedsFile->empty()) return Fail(UsageFault::kEmptyFileName, "--seeds");
     }
     if (line.Has("--length")) options.length = line.Value("--length");
     if (line.Has("--values")) {
@@ -76,8 +76,12 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     if (line.command == Command::kWindowList && plain.size() == 4) return Fail(UsageFault::kWindowWithX0, plain[3]);
     if (line.command == Command::kJump || line.command == Command::kDistance || line.command == Command::kSeeds) {
         const bool x0Allowed = line.command == Command::kJump && !options.lattice;
-        if (plain.size() < 3 || plain.size() > (x0Allowed ? 4u : 3u))
-            return Fail(UsageFault::kStreamNumberCount, std::to_string(plain.size()));
+        if (plain.size() < 3 || plain.size() > (x0Allowed ? 4u : 3u)) {
+            ParsedCommandLine refused = Fail(UsageFault::kStreamNumberCount, std::to_string(plain.size()));
+            refused.error.command = line.command;
+            if (options.lattice) refused.error.detail = "--lattice";
+            return refused;
+        }
         options.numbers = plain;
         return {options, {}};
     }

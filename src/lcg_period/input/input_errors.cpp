@@ -87,12 +87,18 @@ std::string DescribeUsageError(const UsageError& error) {
     switch (error.fault) {
         case UsageFault::kUnknownOption: return Format(_("unknown option %s"), subject.c_str());
         case UsageFault::kMissingValue: return Format(_("option %s needs a value"), subject.c_str());
+        case UsageFault::kEmptyFileName: return Format(_("option %s: the file name is empty"), subject.c_str());
         case UsageFault::kRepeatedOption:
             return Format(_("option %s is given more than once; give it once"), subject.c_str());
         case UsageFault::kValueLooksLikeOption: {
             const std::string value = Quote(error.detail);
+            // Several values are never written after "=", and a number
+            // that starts with - is a number: no way round to suggest.
             if (error.subject == "--window")
                 return Format(_("option --window needs three numbers X Y W, and %s looks like an option"),
+                              value.c_str());
+            if (error.subject == "--distance")
+                return Format(_("option --distance needs two numbers X Y, and %s looks like an option"),
                               value.c_str());
             return Format(_("option %s needs a value, and %s looks like an option; if it is the value, write "
                             "%s=%s, or ./%s for a file"),
@@ -132,8 +138,13 @@ std::string DescribeUsageError(const UsageError& error) {
         case UsageFault::kBadPointCount:
             return Format(_("--points takes a count from 1 to %zu, not %s"), kMaxPoints, subject.c_str());
         case UsageFault::kStreamNumberCount:
-            return Format(_("expected B C M (with --jump and without --lattice also X0), but got %s numbers"),
-                          error.subject.c_str());
+            if (error.command == Command::kJump && error.detail.empty())
+                return Format(_("--jump takes B C M [X0], 3 or 4 numbers, but got %s"), error.subject.c_str());
+            if (error.command == Command::kJump)
+                return Format(_("--jump with --lattice takes B C M, 3 numbers, but got %s"), error.subject.c_str());
+            if (error.command == Command::kDistance)
+                return Format(_("--distance X Y takes B C M, 3 numbers, but got %s"), error.subject.c_str());
+            return Format(_("--seeds takes B C M, 3 numbers, but got %s"), error.subject.c_str());
         case UsageFault::kWindowWithX0:
             return Format(_("--window without --plot takes B C M, not a start value (%s)"), subject.c_str());
         case UsageFault::kBadSearchKind: return Format(_("--search takes lcg or mcg, not %s"), subject.c_str());
@@ -164,6 +175,13 @@ std::string DescribeUsageError(const UsageError& error) {
         case UsageFault::kSearchAndMerge: return _("--search and --merge exclude each other");
         case UsageFault::kBadMinFigure:
             return Format(_("--min-figure takes a real F with 0 < F < 1, not %s"), subject.c_str());
+        case UsageFault::kCheckpointToStandardOutput:
+            return _("--checkpoint takes a file, which the search reads back when it is run again; "
+                     "- (standard output) cannot be one");
+        case UsageFault::kSameCheckpointAndOutput:
+            return Format(_("--checkpoint %s and --output %s name the same file; the answer would replace the "
+                            "checkpoint"),
+                          subject.c_str(), Quote(error.detail).c_str());
     }
     return {};
 }

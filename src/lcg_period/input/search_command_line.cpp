@@ -58,7 +58,7 @@ ParsedSearchCommandLine ParseSearchCommandLine(const std::vector<std::string>& a
     const bool all = line.Has("--all");
     if (values.count("--output")) {
         options.output = values["--output"];
-        if (options.output.empty()) return Fail(UsageFault::kMissingValue, "--output");
+        if (options.output.empty()) return Fail(UsageFault::kEmptyFileName, "--output");
         if (options.output == "-") options.output.clear();  // standard output, as without it
     }
     SearchParameters& p = options.parameters;
@@ -146,7 +146,9 @@ ParsedSearchCommandLine ParseSearchCommandLine(const std::vector<std::string>& a
     }
     if (values.count("--checkpoint")) {
         options.checkpoint = values["--checkpoint"];
-        if (options.checkpoint.empty()) return Fail(UsageFault::kMissingValue, "--checkpoint");
+        if (options.checkpoint.empty()) return Fail(UsageFault::kEmptyFileName, "--checkpoint");
+        // The search reads its checkpoint back: standard output cannot be one.
+        if (options.checkpoint == "-") return Fail(UsageFault::kCheckpointToStandardOutput, "--checkpoint");
     }
     return {options, {}};
 }

@@ -26,6 +26,7 @@ enum class Command {
 enum class UsageFault {
     kUnknownOption,     // subject: the option
     kMissingValue,      // subject: the option that needs one
+    kEmptyFileName,     // subject: the option whose file name is ""
     kRepeatedOption,    // subject: the option
     kValueLooksLikeOption,  // subject: the option; detail: its argument
     kUnexpectedValue,   // subject: the option written with "=" that takes none
@@ -38,7 +39,8 @@ enum class UsageFault {
     kBadDimensions,     // subject: the text after --dimensions
     kBadPointCount,     // subject: the text after --points
     kWindowWithX0,      // subject: the fourth number
-    kStreamNumberCount,   // subject: the count given
+    kStreamNumberCount,   // subject: the count given; command: --jump, --distance or
+                          // --seeds; detail: "--lattice" with --jump --lattice
     // The search and the merge (search_command_line.h); subject: the text
     // given, or the option.
     kBadSearchKind,
@@ -57,6 +59,8 @@ enum class UsageFault {
     kMergeWithoutFiles,    // subject: empty
     kSearchAndMerge,       // subject: empty
     kBadMinFigure,         // subject: the text after --min-figure
+    kCheckpointToStandardOutput,  // subject: "--checkpoint"
+    kSameCheckpointAndOutput,     // subject: the checkpoint; detail: the output
 };
 
 struct UsageError {

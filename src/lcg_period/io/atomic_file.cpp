@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -43,7 +44,19 @@ TargetRefusal RefusalOf(mode_t mode) {
     return TargetRefusal::kOther;
 }
 
-// The target's permission bits when it is a regular file, with the check.
+// The permission bits the new file takes over from a regular file it
+// replaces: its read, write and execute bits when the writer owns it, never
+// a set-user-ID, set-group-ID or sticky bit. Another user's file passes
+// nothing on: its bits were chosen for its owner, and the new file is the
+// writer's (root replacing a user's 0755 program would otherwise hand out a
+// program of root's; a world-writable one would stay world-writable).
+std::optional<mode_t> InheritedMode(const struct stat& status) {
+    if (status.st_uid != geteuid()) return std::nullopt;
+    return status.st_mode & 0777;
+}
+
+// The target's permission bits to keep when it is a regular file, with the
+// check.
 FileWrite Inspect(const std::string& path, std::optional<mode_t>* mode) {
     FileWrite outcome;
     struct stat status {};
@@ -52,7 +65,7 @@ FileWrite Inspect(const std::string& path, std::optional<mode_t>* mode) {
         return outcome;
     }
     outcome.refusal = RefusalOf(status.st_mode);
-    if (outcome.refusal == TargetRefusal::kNone && mode != nullptr) *mode = status.st_mode & 07777;
+    if (outcome.refusal == TargetRefusal::kNone && mode != nullptr) *mode = InheritedMode(status);
     return outcome;
 }
 
@@ -121,16 +134,36 @@ FileWrite WriteFileAtomically(const std::string& path, const std::string& text) 
     return outcome;
 }
 
-std::string DescribeFileWrite(const FileWrite& outcome) {
+bool SameTarget(const std::string& first, const std::string& second) {
+    struct stat a {}, b {};
+    if (lstat(first.c_str(), &a) == 0 && lstat(second.c_str(), &b) == 0)
+        return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+    const auto resolved = [](const std::string& path) -> std::optional<std::string> {
+        const Parts parts = Split(path);
+        char* folder = realpath(parts.directory.c_str(), nullptr);
+        if (folder == nullptr) return std::nullopt;
+        std::string whole(folder);
+        std::free(folder);
+        return whole + "/" + parts.name;
+    };
+    const std::optional<std::string> a2 = resolved(first), b2 = resolved(second);
+    if (a2 && b2) return *a2 == *b2;
+    return first == second;
+}
+
+std::string DescribeFileWrite(const FileWrite& outcome, StandardOutput standardOutput) {
+    const bool advise = standardOutput == StandardOutput::kAllowed;
     switch (outcome.refusal) {
         case TargetRefusal::kNone: break;
         case TargetRefusal::kSymbolicLink:
             return _("it is a symbolic link, and lcg-period replaces only a regular file or writes a new one");
         case TargetRefusal::kDirectory: return _("it is a directory");
         case TargetRefusal::kFifo:
+            if (!advise) return _("it is a FIFO, and lcg-period replaces only a regular file or writes a new one");
             return _("it is a FIFO, and lcg-period replaces only a regular file or writes a new one "
                      "(write to standard output, -, and redirect that)");
         case TargetRefusal::kDevice:
+            if (!advise) return _("it is a device, and lcg-period replaces only a regular file or writes a new one");
             return _("it is a device, and lcg-period replaces only a regular file or writes a new one "
                      "(write to standard output, -, and redirect that)");
         case TargetRefusal::kSocket:

@@ -12,9 +12,11 @@
 // The target must be a new name or a regular file. A symbolic link, a
 // directory, a FIFO, a device or a socket is refused before anything is
 // written: replacing /dev/null with a picture, or a link planted at the
-// name with a file, is never what a user means. (Standard output is "-" on
-// the command line, written by the caller.) A regular file that is
-// replaced keeps its permission bits; a new one gets 0666 less the umask.
+// name with a file, is never what a user means. (Standard output, "-" for
+// --plot and --output on the command line, is written by the caller.) A regular file of the writer's
+// own that is replaced keeps its read, write and execute bits; a new file,
+// or one that belonged to another user, gets 0666 less the umask. No file
+// written ever carries a set-user-ID, set-group-ID or sticky bit.
 #pragma once
 
 #include <string>
@@ -37,8 +39,18 @@ FileWrite CheckReplaceable(const std::string& path);
 
 FileWrite WriteFileAtomically(const std::string& path, const std::string& text);
 
+// Whether two targets are one file: the same file where both exist (a
+// hard link too), else the same name once the folder's links and ".." are
+// resolved ("c", "./c" and "link-to-here/c").
+bool SameTarget(const std::string& first, const std::string& second);
+
+// Whether the file's text may go to standard output instead ("-" for
+// --plot and --output), which a refusal of a FIFO or a device then advises.
+// A checkpoint is read back, so for it there is none.
+enum class StandardOutput { kAllowed, kNotAllowed };
+
 // Why a write failed, for "cannot write ... %s": the kind of file that was
 // refused, or the system's words for the error.
-std::string DescribeFileWrite(const FileWrite& outcome);
+std::string DescribeFileWrite(const FileWrite& outcome, StandardOutput standardOutput);
 
 }  // namespace lcgperiod

@@ -79,11 +79,14 @@ void WriteHelp(std::FILE* out) {
                  "  --output FILE  with --search or --merge: the answer into FILE, not to\n"
                  "                standard output\n"
                  "\n"
-                 "Each option is given once, and only where it applies. Its value may also\n"
-                 "be written --option=VALUE, as it must be when the value starts with -.\n"
+                 "Each option is given once, and only where it applies. The value of an\n"
+                 "option with one value may also be written --option=VALUE, as it must be\n"
+                 "when the value starts with -; --window and --distance take theirs as the\n"
+                 "next arguments only.\n"
                  "--plot, --checkpoint and --output write a new file or replace a regular\n"
-                 "file whole; a symbolic link, a FIFO or a device at the name is refused\n"
-                 "(FILE - writes to standard output).\n"));
+                 "file whole; a symbolic link, a FIFO or a device at the name is refused.\n"
+                 "--plot - and --output - write to standard output instead; a checkpoint\n"
+                 "must be a file, which the search reads back.\n"));
     Write(out, _("\n"
                  "Streams:\n"
                  "       lcg-period [--json] --jump N B C M [X0]\n"

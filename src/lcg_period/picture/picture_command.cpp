@@ -462,7 +462,7 @@ int RunPicture(const Options& options, std::FILE* out, std::FILE* err) {
     if (*options.plotFile != "-") {
         if (const FileWrite check = CheckReplaceable(*options.plotFile); !check.Ok()) {
             Complain(err, Format(_("cannot write the picture %s: %s"), Quote(*options.plotFile).c_str(),
-                                 DescribeFileWrite(check).c_str()));
+                                 DescribeFileWrite(check, StandardOutput::kAllowed).c_str()));
             return kUsageError;
         }
     }
@@ -491,7 +491,7 @@ int RunPicture(const Options& options, std::FILE* out, std::FILE* err) {
     }
     if (const FileWrite written = WriteFileAtomically(*options.plotFile, svg); !written.Ok()) {
         Complain(err, Format(_("cannot write the picture %s: %s"), Quote(*options.plotFile).c_str(),
-                             DescribeFileWrite(written).c_str()));
+                             DescribeFileWrite(written, StandardOutput::kAllowed).c_str()));
         return kUsageError;
     }
     return ReportCase(options, request, out, err);

@@ -184,22 +184,34 @@ int WriteResult(const SearchWalk& walk, const SearchParameters& p, const std::ve
     const FileWrite written = WriteFileAtomically(options.output, text);
     if (written.Ok()) return kAllAnswered;
     Complain(err, Format(_("cannot write the answer %s: %s"), Quote(options.output).c_str(),
-                         DescribeFileWrite(written).c_str()));
+                         DescribeFileWrite(written, StandardOutput::kAllowed).c_str()));
     return kUsageError;
 }
 
 // --output's and --checkpoint's files, checked before any work: false after
-// a message when one is no file to replace.
+// a message when one is no file to replace, or when both name one file (the
+// answer would replace the checkpoint, and the same command run again
+// would find no checkpoint there).
 bool CheckTargets(const SearchOptions& options, std::FILE* err) {
-    const std::pair<const std::string*, const char*> targets[] = {
-        {&options.checkpoint, N_("cannot write the checkpoint %s: %s")},
-        {&options.output, N_("cannot write the answer %s: %s")}};
-    for (const auto& [path, message] : targets) {
-        if (path->empty()) continue;
-        if (const FileWrite check = CheckReplaceable(*path); !check.Ok()) {
-            Complain(err, Format(gettext(message), Quote(*path).c_str(), DescribeFileWrite(check).c_str()));
+    const struct {
+        const std::string* path;
+        const char* message;
+        StandardOutput standardOutput;
+    } targets[] = {{&options.checkpoint, N_("cannot write the checkpoint %s: %s"), StandardOutput::kNotAllowed},
+                   {&options.output, N_("cannot write the answer %s: %s"), StandardOutput::kAllowed}};
+    for (const auto& target : targets) {
+        if (target.path->empty()) continue;
+        if (const FileWrite check = CheckReplaceable(*target.path); !check.Ok()) {
+            Complain(err, Format(gettext(target.message), Quote(*target.path).c_str(),
+                                 DescribeFileWrite(check, target.standardOutput).c_str()));
             return false;
         }
+    }
+    if (!options.checkpoint.empty() && !options.output.empty() && SameTarget(options.checkpoint, options.output)) {
+        UsageError same = MakeUsageError(UsageFault::kSameCheckpointAndOutput, options.checkpoint);
+        same.detail = options.output;
+        Complain(err, DescribeUsageError(same));
+        return false;
     }
     return true;
 }
@@ -284,13 +296,28 @@ std::string CheckpointText(const SearchParameters& p, SearchState& s) {
     return WriteSearchFile({p, CheckpointPosition{kSearchBlock, s.prefixBlocks}, s.prefix.Entries()});
 }
 
-bool SaveCheckpoint(const std::string& path, const std::string& text, std::FILE* err) {
-    const FileWrite written = WriteFileAtomically(path, text);
-    if (written.Ok()) return true;
-    Complain(err, Format(_("cannot write the checkpoint %s: %s"), Quote(path).c_str(),
-                         DescribeFileWrite(written).c_str()));
-    return false;
-}
+// The checkpoint's file. A write that fails is said once, and no other is
+// tried: the search goes on to its answer, and the run then ends with
+// status 2, for the checkpoint that it could not keep.
+class CheckpointFile {
+public:
+    explicit CheckpointFile(const std::string& path) : path_(path) {}
+
+    bool Save(const std::string& text, std::FILE* err) {
+        if (failed_) return false;
+        const FileWrite written = WriteFileAtomically(path_, text);
+        if (written.Ok()) return true;
+        Complain(err, Format(_("cannot write the checkpoint %s: %s"), Quote(path_).c_str(),
+                             DescribeFileWrite(written, StandardOutput::kNotAllowed).c_str()));
+        failed_ = true;
+        return false;
+    }
+    bool Failed() const { return failed_; }
+
+private:
+    const std::string& path_;
+    bool failed_ = false;
+};
 
 // The search's position from its checkpoint: false after a message when the
 // file is there but belongs to another search or cannot be read.
@@ -342,7 +369,8 @@ int RunSearch(const SearchOptions& options, std::FILE* out, std::FILE* err) {
     if (!CheckTargets(options, err)) return kUsageError;
     if (checkpoint && !Resume(options, s, err)) return kUsageError;
     // A checkpoint that cannot be written is said before any work is done.
-    if (checkpoint && !SaveCheckpoint(options.checkpoint, CheckpointText(p, s), err)) return kUsageError;
+    CheckpointFile checkpointFile(options.checkpoint);
+    if (checkpoint && !checkpointFile.Save(CheckpointText(p, s), err)) return kUsageError;
     SearchScoreFunction* score = nullptr;
     if (s.prefixBlocks < s.blockCount) {
         try {
@@ -383,8 +411,9 @@ int RunSearch(const SearchOptions& options, std::FILE* out, std::FILE* err) {
         const u128 done = s.candidatesDone;
         const double best = s.best.Entries().empty() ? 0 : s.best.Entries().front().score;
         lock.unlock();
-        if (checkpoint && now - lastSave >= kCheckpointEvery && prefixBlocks != savedBlocks) {
-            if (!SaveCheckpoint(options.checkpoint, CheckpointText(p, s), err)) s.stop = true;
+        if (checkpoint && !checkpointFile.Failed() && now - lastSave >= kCheckpointEvery &&
+            prefixBlocks != savedBlocks) {
+            checkpointFile.Save(CheckpointText(p, s), err);
             savedBlocks = prefixBlocks;
             lastSave = now;
         }
@@ -423,15 +452,17 @@ int RunSearch(const SearchOptions& options, std::FILE* out, std::FILE* err) {
         Complain(err, Format(_("the search failed: %s"), s.fault.c_str()));
         return kUsageError;
     }
-    const bool saved = !checkpoint || SaveCheckpoint(options.checkpoint, CheckpointText(p, s), err);
+    if (checkpoint) checkpointFile.Save(CheckpointText(p, s), err);
     if (caughtSignal != 0) {
         const int number = caughtSignal;
         std::signal(number, SIG_DFL);
         std::raise(number);
         return 128 + number;
     }
-    if (!saved || s.prefixBlocks != s.blockCount) return kUsageError;
-    return WriteResult(walk, p, s.prefix.Entries(), options, out, err);
+    if (s.prefixBlocks != s.blockCount) return kUsageError;
+    // The answer is whole even when its checkpoint could not be kept.
+    const int answered = WriteResult(walk, p, s.prefix.Entries(), options, out, err);
+    return checkpointFile.Failed() ? kUsageError : answered;
 }
 
 int RunMerge(const SearchOptions& options, std::FILE* out, std::FILE* err) {

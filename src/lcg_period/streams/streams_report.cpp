@@ -107,9 +107,12 @@ std::string HumanSeeds(const SeedFacts& f) {
                                               : std::string(_("none: no two seeds share a cycle")));
     if (f.length) {
         rows.Add(_("Length"), WithPowerOfTwo(*f.length));
-        std::string count = std::to_string(s.overlaps.size());
-        if (s.overlapsLeftOut) count += Format(_(" (the first %zu; more left out)"), lcg::kOverlapLimit);
-        rows.Add(_("Overlapping pairs"), count);
+        // Beyond the limit the pairs listed are those met first in cycle
+        // order, not the first by line: the count says only how many.
+        rows.Add(_("Overlapping pairs"),
+                 s.overlapsLeftOut ? Format(_("more than %zu, of which %zu are listed"), lcg::kOverlapLimit,
+                                            s.overlaps.size())
+                                   : std::to_string(s.overlaps.size()));
     }
     std::string text = rows.Render();
     for (std::size_t i = 0; i < s.groups.size(); ++i) {
@@ -131,10 +134,13 @@ std::string HumanSeeds(const SeedFacts& f) {
     }
     if (f.length && !s.overlaps.empty()) {
         text += "\n";
-        text += Format(_("Pairs that overlap within %s draws:\n"), f.length->ToDecimal().c_str());
+        text += Format(ngettext("Pairs that overlap within %s draw:\n", "Pairs that overlap within %s draws:\n",
+                                PluralCount(*f.length)),
+                       f.length->ToDecimal().c_str());
         for (const lcg::SeedOverlap& o : s.overlaps)
-            text += Format(_("  lines %zu and %zu: a common value after %s draws\n"), f.seeds[o.first].line,
-                           f.seeds[o.second].line, o.safeLength.ToDecimal().c_str());
+            text += Format(ngettext("  lines %zu and %zu: a common value after %s draw\n",
+                                    "  lines %zu and %zu: a common value after %s draws\n", PluralCount(o.safeLength)),
+                           f.seeds[o.first].line, f.seeds[o.second].line, o.safeLength.ToDecimal().c_str());
     }
     return text;
 }

@@ -34,6 +34,21 @@ long BruteSafeLength(const std::map<unsigned, unsigned>& a, const std::map<unsig
     return best;
 }
 
+// The steps from a member's entry to the next member's entry, walked; at
+// least one for the last member, whose gap goes round to the first.
+unsigned WalkedGap(unsigned b, unsigned c, unsigned m, const lcg::SeedMember& from, const lcg::SeedMember& to,
+                   bool last) {
+    unsigned x = static_cast<unsigned>(from.entry.Low());
+    const unsigned target = static_cast<unsigned>(to.entry.Low());
+    unsigned steps = 0;
+    if (last) {
+        x = (b * x + c) % m;
+        steps = 1;
+    }
+    for (; x != target && steps <= m; ++steps) x = (b * x + c) % m;
+    return steps;
+}
+
 TEST(SeedStreams, AgainstWalkingEveryStream) {
     std::mt19937 random(31);
     for (int round = 0; round < 400; ++round) {
@@ -78,6 +93,19 @@ TEST(SeedStreams, AgainstWalkingEveryStream) {
                 << where;
         }
         ASSERT_EQ(found, overlaps) << where;
+        // Gaps on the cycle: the steps walked from the member's entry to the
+        // next member's, the last's round to the first (a whole turn when
+        // they stand on one value).
+        for (const lcg::SeedGroup& group : s.groups) {
+            const std::size_t n = group.members.size();
+            for (std::size_t i = 0; i < n && n >= 2; ++i) {
+                const lcg::SeedMember& member = group.members[i];
+                if (!member.tail.IsZero()) continue;
+                ASSERT_TRUE(member.gap) << where;
+                ASSERT_EQ(*member.gap, Natural(WalkedGap(b, c, m, member, group.members[(i + 1) % n], i + 1 == n)))
+                    << where;
+            }
+        }
         // Positions: the steps from the group's first entry point; cycle lengths.
         for (const lcg::SeedGroup& group : s.groups) {
             const unsigned origin = static_cast<unsigned>(group.members.front().entry.Low());
@@ -92,6 +120,37 @@ TEST(SeedStreams, AgainstWalkingEveryStream) {
                 ASSERT_EQ(member.tail, Natural(own.at(static_cast<unsigned>(member.entry.Low())))) << where;
             }
         }
+    }
+}
+
+// Seeds that repeat one value, alone on their cycle or with others: the
+// gaps still add up to the cycle, walked from each seed.
+TEST(SeedStreams, RepeatedSeedsGapsAddUpToTheCycle) {
+    struct Case {
+        std::vector<unsigned> seeds;
+        std::vector<unsigned> gaps;  // in cycle order
+    };
+    // x + 1 mod 7: one cycle of 7.
+    const std::vector<Case> cases = {{{3, 3}, {0, 7}}, {{3, 3, 3}, {0, 0, 7}}, {{3, 5, 3}, {0, 2, 5}}};
+    const lcg::StreamGenerator g =
+        lcg::PrepareStreams({Natural(1), Natural(1), Natural(7)}, lcg::FactoriseModulus(Natural(7)));
+    for (const Case& c : cases) {
+        std::vector<Natural> seeds;
+        for (unsigned seed : c.seeds) seeds.push_back(Natural(seed));
+        const lcg::SeedStreams s = lcg::AnalyseSeeds(g, seeds, std::nullopt);
+        ASSERT_EQ(s.groups.size(), 1u);
+        const std::vector<lcg::SeedMember>& members = s.groups[0].members;
+        ASSERT_EQ(members.size(), c.gaps.size());
+        Natural sum(0);
+        for (std::size_t i = 0; i < members.size(); ++i) {
+            ASSERT_TRUE(members[i].gap);
+            EXPECT_EQ(*members[i].gap, Natural(c.gaps[i])) << c.seeds.size() << " seeds, member " << i;
+            EXPECT_EQ(*members[i].gap,
+                      Natural(WalkedGap(1, 1, 7, members[i], members[(i + 1) % members.size()], i + 1 == members.size())));
+            sum = sum + *members[i].gap;
+        }
+        EXPECT_EQ(sum, s.groups[0].cycleLength);
+        EXPECT_EQ(s.smallestGap, Natural(0));  // one value drawn by two streams at once
     }
 }
 

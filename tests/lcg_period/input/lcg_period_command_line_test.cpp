@@ -50,7 +50,31 @@ const Refused kRefused[] = {
      "--checkpoint=--json, or ./--json for a file"},
     {"window_option", {"--window", "0", "--json", "4", "5", "1", "16"},
      "option --window needs three numbers X Y W, and \"--json\" looks like an option"},
+    {"distance_option", {"--distance", "1", "--json", "5", "1", "16"},
+     "option --distance needs two numbers X Y, and \"--json\" looks like an option"},
     {"flag_with_value", {"--json=yes", "5", "1", "16"}, "option \"--json=yes\" takes no value"},
+    // A file name that is empty is no missing value.
+    {"plot_empty", {"--plot", "", "5", "1", "16"}, "option \"--plot\": the file name is empty"},
+    {"plot_equals_empty", {"--plot=", "5", "1", "16"}, "option \"--plot\": the file name is empty"},
+    {"seeds_empty", {"--seeds", "", "5", "1", "16"}, "option \"--seeds\": the file name is empty"},
+    {"output_empty", {"--search", "lcg", "--modulus", "2^16", "--output", ""},
+     "option \"--output\": the file name is empty"},
+    {"checkpoint_empty", {"--search", "lcg", "--modulus", "2^16", "--checkpoint="},
+     "option \"--checkpoint\": the file name is empty"},
+    // A checkpoint is read back: standard output is none (and no file
+    // named "-" is written).
+    {"checkpoint_standard_output", {"--search", "lcg", "--modulus", "2^16", "--checkpoint", "-"},
+     "--checkpoint takes a file, which the search reads back when it is run again; - (standard output) cannot be "
+     "one"},
+    {"checkpoint_is_output", {"--search", "lcg", "--modulus", "2^16", "--checkpoint", "c", "--output", "./c"},
+     "--checkpoint \"c\" and --output \"./c\" name the same file; the answer would replace the checkpoint"},
+    // The count of numbers, said for the option given.
+    {"seeds_four_numbers", {"--seeds", "-", "5", "1", "16", "3"}, "--seeds takes B C M, 3 numbers, but got 4"},
+    {"distance_two_numbers", {"--distance", "1", "2", "5", "1"}, "--distance X Y takes B C M, 3 numbers, but got 2"},
+    {"jump_five_numbers", {"--jump", "3", "5", "1", "16", "3", "4"},
+     "--jump takes B C M [X0], 3 or 4 numbers, but got 5"},
+    {"jump_lattice_four_numbers", {"--jump", "3", "--lattice", "5", "1", "16", "3"},
+     "--jump with --lattice takes B C M, 3 numbers, but got 4"},
     {"window_with_equals", {"--window=0", "0", "4", "5", "1", "16"},
      "\"--window=0\": --window takes its three values X Y W as the next three arguments"},
     // Options that exist but do not apply.
@@ -133,10 +157,19 @@ TEST(CommandLineTest, TheNewMessagesAreHungarian) {
     for (const std::vector<std::string>& arguments :
          {std::vector<std::string>{"--json", "--json", "5", "1", "16"},
           std::vector<std::string>{"--threads", "2", "5", "1", "16"},
-          std::vector<std::string>{"--plot", "--lattice", "5", "1", "16"}}) {
+          std::vector<std::string>{"--plot", "--lattice", "5", "1", "16"},
+          std::vector<std::string>{"--plot", "", "5", "1", "16"},
+          std::vector<std::string>{"--distance", "1", "--json", "5", "1", "16"},
+          std::vector<std::string>{"--seeds", "-", "5", "1", "16", "3"},
+          std::vector<std::string>{"--search", "lcg", "--modulus", "2^16", "--checkpoint", "-"},
+          std::vector<std::string>{"--search", "lcg", "--modulus", "2^16", "--checkpoint", "c", "--output", "c"}}) {
         const Result run = RunProgram(arguments, "", kHungarian);
         EXPECT_EQ(run.status, 2);
         EXPECT_EQ(run.err.find("option"), std::string::npos) << run.err;
+        // Every line translated: none as in English.
+        const Result english = RunProgram(arguments, "", kEnglish);
+        EXPECT_EQ(english.status, 2);
+        EXPECT_NE(run.err.substr(0, run.err.find('\n')), english.err.substr(0, english.err.find('\n'))) << run.err;
     }
 }
 

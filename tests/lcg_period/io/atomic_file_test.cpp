@@ -67,6 +67,58 @@ TEST_F(AtomicFileTest, ANewFileAndARegularFileAreReplacedWhole) {
     EXPECT_EQ(scratchfiles::ReadWhole(Path("here")), "x");
 }
 
+// The permission bits a replaced file hands on. The writer's own file keeps
+// its read, write and execute bits; another user's file hands on nothing
+// (the new file is the writer's, with 0666 less the umask); and no
+// set-user-ID, set-group-ID or sticky bit ever reaches the new file. Files
+// of another user need root to make; as another user those cases skip.
+struct Replaced {
+    const char* name;
+    bool other_owner;  // owned by uid 1000 rather than by the writer
+    mode_t before;
+    mode_t after;  // with the umask 022
+};
+void PrintTo(const Replaced& c, std::ostream* os) { *os << c.name; }
+
+const Replaced kReplaced[] = {
+    {"own_private", false, 0600, 0600},
+    {"own_program", false, 0755, 0755},
+    {"own_set_ids", false, 06755, 0755},
+    {"own_world_writable_sticky", false, 01777, 0777},
+    {"others_set_ids", true, 06755, 0644},
+    {"others_world_writable_set_user_id", true, 04777, 0644},
+    {"others_private", true, 0600, 0644},
+};
+
+class ReplacedModeTest : public AtomicFileTest, public testing::WithParamInterface<Replaced> {};
+
+TEST_P(ReplacedModeTest, NoSetIdBitAndNoOtherOwnersBitsReachTheNewFile) {
+    const Replaced& c = GetParam();
+    const std::string path = Path("program");
+    std::ofstream(path) << "old";
+    constexpr uid_t kOtherUser = 1000;
+    if (c.other_owner && (geteuid() == kOtherUser || chown(path.c_str(), kOtherUser, kOtherUser) != 0)) {
+        GTEST_SKIP() << "cannot give a file to another user here";
+    }
+    // chmod after chown: chown clears the set-ID bits.
+    ASSERT_EQ(chmod(path.c_str(), c.before), 0);
+    struct stat old_status {};
+    ASSERT_EQ(stat(path.c_str(), &old_status), 0);
+    ASSERT_EQ(old_status.st_mode & 07777, c.before);
+    const mode_t mask = umask(022);
+    const FileWrite written = WriteFileAtomically(path, "new");
+    umask(mask);
+    ASSERT_TRUE(written.Ok()) << lcgperiod::DescribeFileWrite(written, lcgperiod::StandardOutput::kAllowed);
+    EXPECT_EQ(scratchfiles::ReadWhole(path), "new");
+    struct stat status {};
+    ASSERT_EQ(stat(path.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, c.after) << std::oct << (status.st_mode & 07777);
+    EXPECT_EQ(status.st_uid, geteuid());
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ReplacedModeTest, testing::ValuesIn(kReplaced),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // What stands at the target's name, made in the test's folder.
 struct Target {
     const char* name;
@@ -106,7 +158,7 @@ TEST_P(RefusedTargetTest, NothingIsWrittenAndTheNameStaysAsItWas) {
     const FileWrite written = WriteFileAtomically(path, "picture");
     EXPECT_EQ(written.refusal, target.refusal);
     EXPECT_FALSE(written.Ok());
-    EXPECT_FALSE(lcgperiod::DescribeFileWrite(written).empty());
+    EXPECT_FALSE(lcgperiod::DescribeFileWrite(written, lcgperiod::StandardOutput::kAllowed).empty());
     struct stat after {};
     ASSERT_EQ(lstat(path.c_str(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino);

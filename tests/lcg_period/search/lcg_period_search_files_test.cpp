@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -112,15 +113,26 @@ TEST_F(SearchFilesTest, ACheckpointOrOutputOntoALinkOrAFifoIsRefused) {
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
         EXPECT_EQ(run.out, "");
     }
+    // Standard output is advised for the answer, never for a checkpoint,
+    // which the search reads back.
+    const Result checkpoint = RunProgram(Concat(kSmallSearch, {"--checkpoint", Path("fifo")}), "", kEnglish);
+    EXPECT_EQ(checkpoint.err.find("standard output"), std::string::npos) << checkpoint.err;
+    const Result output = RunProgram(Concat(kSmallSearch, {"--output", Path("fifo")}), "", kEnglish);
+    EXPECT_NE(output.err.find("it is a FIFO, and lcg-period replaces only a regular file or writes a new one (write "
+                              "to standard output, -, and redirect that)"),
+              std::string::npos)
+        << output.err;
     EXPECT_EQ(Entries(directory_), before);
     EXPECT_EQ(scratchfiles::ReadWhole(Path("victim")), "not yours");
 }
 
 // The program limited to so many bytes a file (SIGXFSZ ignored: write()
 // fails with EFBIG, as with a full disk): the checkpoint cannot be written,
-// the run says so with status 2, and no temporary file, empty or partial,
-// is left. Below the first checkpoint's size nothing is left at all; above
-// it the first one stays, whole, and a later one fails.
+// the run says so once with status 2, and no temporary file, empty or
+// partial, is left. Below the first checkpoint's size nothing is left at
+// all and no work is done; above it the first one stays, whole, a later
+// one fails, and the search's answer is still written whole (standard
+// output goes through a pipe to a process without the limit).
 void LimitFilesTo150() {
     signal(SIGXFSZ, SIG_IGN);
     const rlimit limit{150, 150};
@@ -131,20 +143,58 @@ void LimitFilesTo300() {
     const rlimit limit{300, 300};
     setrlimit(RLIMIT_FSIZE, &limit);
 }
+// The program's standard output through a pipe into this process, which
+// copies it to the file the test reads and ends as the program ended.
+void LimitFilesTo300ButNotTheAnswer() {
+    int fds[2];
+    if (pipe(fds) != 0) _exit(126);
+    const pid_t program = fork();
+    if (program < 0) _exit(126);
+    if (program > 0) {
+        close(fds[1]);
+        char buffer[4096];
+        for (;;) {
+            const ssize_t n = read(fds[0], buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            for (ssize_t written = 0; written < n;) {
+                const ssize_t k = write(1, buffer + written, static_cast<std::size_t>(n - written));
+                if (k <= 0) _exit(126);
+                written += k;
+            }
+        }
+        int status = 0;
+        while (waitpid(program, &status, 0) < 0 && errno == EINTR) {
+        }
+        _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+    }
+    close(fds[0]);
+    dup2(fds[1], 1);
+    close(fds[1]);
+    LimitFilesTo300();
+}
+
+std::size_t Occurrences(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
 
 TEST_F(SearchFilesTest, ACheckpointThatDoesNotFitLeavesNoTemporaryFile) {
-    for (void (*limit)() : {LimitFilesTo150, LimitFilesTo300}) {
+    const Result plain = RunProgram(kSmallSearch, "", kEnglish);
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    const std::string message = "cannot write the checkpoint \"" + Path("c") + "\": File too large";
+    for (void (*limit)() : {LimitFilesTo150, LimitFilesTo300ButNotTheAnswer}) {
         fs::remove(Path("c"));
         const Result run =
             programrun::RunProgramWithSetup(Concat(kSmallSearch, {"--checkpoint", Path("c")}), kEnglish, limit);
         EXPECT_EQ(run.status, 2);
-        EXPECT_EQ(run.out, "");
-        EXPECT_NE(run.err.find("cannot write the checkpoint \"" + Path("c") + "\": File too large"),
-                  std::string::npos)
-            << run.err;
+        EXPECT_EQ(Occurrences(run.err, message), 1u) << run.err;
         if (limit == LimitFilesTo150) {
+            EXPECT_EQ(run.out, "");
             EXPECT_EQ(Entries(directory_), std::vector<std::string>{"victim"});
         } else {
+            EXPECT_EQ(run.out, plain.out);
             EXPECT_EQ(Entries(directory_), (std::vector<std::string>{"c", "victim"}));
             std::string why;
             const auto first = lcgperiod::ReadSearchFile(scratchfiles::ReadWhole(Path("c")), &why);
@@ -152,6 +202,42 @@ TEST_F(SearchFilesTest, ACheckpointThatDoesNotFitLeavesNoTemporaryFile) {
             ASSERT_TRUE(first->position);
             EXPECT_EQ(first->position->blocksDone, 0u);
         }
+    }
+}
+
+// --checkpoint and --output on one file, however it is spelt: refused
+// before any work, with nothing written (the answer would replace the
+// checkpoint, and the same command run again would fail on it).
+TEST_F(SearchFilesTest, OneFileForTheCheckpointAndTheOutputIsRefused) {
+    fs::create_directory(directory_ / "sub");
+    ASSERT_EQ(symlink(directory_.c_str(), Path("folder").c_str()), 0);
+    std::ofstream(Path("kept")) << "kept";
+    ASSERT_EQ(link(Path("kept").c_str(), Path("kept-too").c_str()), 0);
+    const std::vector<std::string> before = Entries(directory_);
+    const std::pair<std::string, std::string> spellings[] = {
+        {Path("c"), Path("c")},
+        {Path("c"), Path("sub/../c")},
+        {Path("c"), Path("folder/c")},
+        {Path("kept"), Path("folder/kept")},
+        {Path("kept"), Path("kept-too")},  // one file under two names
+    };
+    for (const auto& [checkpoint, output] : spellings) {
+        const Result run = RunProgram(Concat(kSmallSearch, {"--checkpoint", checkpoint, "--output", output}), "", kEnglish);
+        EXPECT_EQ(run.status, 2) << checkpoint << " " << output;
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err.substr(0, run.err.find('\n')),
+                  "lcg-period: --checkpoint \"" + checkpoint + "\" and --output \"" + output +
+                      "\" name the same file; the answer would replace the checkpoint")
+            << run.err;
+        EXPECT_EQ(Entries(directory_), before);
+        EXPECT_EQ(scratchfiles::ReadWhole(Path("kept")), "kept");
+    }
+    // Two files are two files: the search runs, and runs again from its
+    // checkpoint.
+    for (int round = 0; round < 2; ++round) {
+        const Result run =
+            RunProgram(Concat(kSmallSearch, {"--checkpoint", Path("c"), "--output", Path("sub/c")}), "", kEnglish);
+        EXPECT_EQ(run.status, 0) << run.err;
     }
 }
 

@@ -5,9 +5,14 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <random>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -151,6 +156,69 @@ TEST(StreamsCli, SeedsAgainstDistancesWithABadLine) {
     EXPECT_EQ(Decimal(v["seeds"]["smallest_gap"].string), smallest);
     ASSERT_EQ(v["bad_lines"].array.size(), 2u);
     EXPECT_EQ(v["bad_lines"].array[0]["line"].string, "6");
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// More overlapping pairs than are listed: 500 seeds of x + 1 mod 1009 in a
+// shuffled order, every pair overlapping within 2^128 draws (124750 of
+// them). The count says what is listed, and each pair listed is one that
+// overlaps, after the draws walked on the cycle.
+TEST(StreamsCli, OverlapsBeyondTheLimitAreCountedAsListed) {
+    constexpr unsigned kCycle = 1009, kSeeds = 500;
+    std::vector<unsigned> values(kSeeds);
+    for (unsigned k = 0; k < kSeeds; ++k) values[k] = k * 2;
+    std::mt19937 random(7);
+    std::shuffle(values.begin(), values.end(), random);
+    std::string text;
+    for (unsigned v : values) text += std::to_string(v) + "\n";
+    const Result r = RunProgram({"--seeds", "-", "--length", "2^128", "1", "1", std::to_string(kCycle)}, text, kEnglish);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> lines = Lines(r.out);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Overlapping pairs:  more than 100000, of which 100000 are listed"),
+              lines.end())
+        << r.out.substr(0, 400);
+    std::set<std::pair<unsigned, unsigned>> listed;
+    for (const std::string& line : lines) {
+        unsigned first = 0, second = 0;
+        unsigned long draws = 0;
+        if (std::sscanf(line.c_str(), "  lines %u and %u: a common value after %lu draw", &first, &second, &draws) != 3)
+            continue;
+        ASSERT_LT(first, second) << line;
+        ASSERT_LE(second, kSeeds) << line;
+        EXPECT_TRUE(listed.insert({first, second}).second) << line;
+        // The steps from one seed to the other on the cycle, walked.
+        unsigned x = values[first - 1], forward = 0;
+        while (x != values[second - 1]) {
+            x = (x + 1) % kCycle;
+            ++forward;
+        }
+        EXPECT_EQ(draws, std::min(forward, kCycle - forward)) << line;
+    }
+    EXPECT_EQ(listed.size(), 100000u);
+}
+
+// "draw" for one, "draws" otherwise; repeated seeds alone on their cycle
+// have gaps that go round it (0, then 7).
+TEST(StreamsCli, OneDrawIsSingularAndRepeatedSeedsGoRoundTheCycle) {
+    const Result one = RunProgram({"--seeds", "-", "--length", "1", "1", "1", "7"}, "3\n3\n", kEnglish);
+    ASSERT_EQ(one.status, 0) << one.err;
+    EXPECT_NE(one.out.find("Pairs that overlap within 1 draw:\n  lines 1 and 2: a common value after 0 draws\n"),
+              std::string::npos)
+        << one.out;
+    EXPECT_NE(one.out.find("  line 1: seed 3, position 0, gap 0\n  line 2: seed 3, position 0, gap 7\n"),
+              std::string::npos)
+        << one.out;
+    const Result two = RunProgram({"--seeds", "-", "--length", "2", "1", "1", "7"}, "3\n4\n", kEnglish);
+    ASSERT_EQ(two.status, 0) << two.err;
+    EXPECT_NE(two.out.find("Pairs that overlap within 2 draws:\n  lines 1 and 2: a common value after 1 draw\n"),
+              std::string::npos)
+        << two.out;
 }
 
 TEST(StreamsCli, BadInputIsRefusedWithStatus2) {

@@ -313,7 +313,9 @@ TEST_F(ConsoleTest, TextOutputForFilesAndPipes) {
     console::WriteText(toolkit::Centre("Folytassuk? (.../Esc)", 80), 0);
     console::EndLine();
     console::Close();
-    EXPECT_EQ(sent, "\n" + std::string(29, ' ') + "Folytassuk? (.../Esc)\n\n");
+    // Built by appending: GCC 12's -Wrestrict misjudges "..." + a temporary
+    // under Debian's hardening flags.
+    EXPECT_EQ(sent, std::string("\n").append(29, ' ').append("Folytassuk? (.../Esc)\n\n"));
 }
 
 }  // namespace
