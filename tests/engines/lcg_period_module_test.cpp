@@ -102,8 +102,11 @@ TEST_F(CopiedProgramTest, ADamagedModuleIsReportedAsSuch) {
     EXPECT_TRUE(Contains(run.err, "cannot be loaded")) << run.err;
 }
 
-// The search needs the fplll module; the merge needs none.
-TEST_F(CopiedProgramTest, WithoutTheLatticeModuleASearchStopsWithStatus2AndAMergeStillRuns) {
+// The search needs the fplll module, and so does the merge, which scores
+// every entry of its files again before it trusts their figures: without
+// the module both stop with status 2 and name it, and neither writes a
+// word of an answer.
+TEST_F(CopiedProgramTest, WithoutTheLatticeModuleASearchAndAMergeStopWithStatus2) {
     const Result search = Run({"--search", "lcg", "--modulus", "2^16"});
     EXPECT_EQ(search.status, 2);
     EXPECT_TRUE(search.out.empty()) << search.out;
@@ -114,8 +117,13 @@ TEST_F(CopiedProgramTest, WithoutTheLatticeModuleASearchStopsWithStatus2AndAMerg
     const std::string file = (root_ / "shard.json").string();
     std::ofstream(file) << shard.out;
     const Result merged = Run({"--merge", "--json", file});
-    EXPECT_EQ(merged.status, 0) << merged.err;
-    EXPECT_EQ(merged.out, shard.out);
+    EXPECT_EQ(merged.status, 2);
+    EXPECT_TRUE(merged.out.empty()) << merged.out;
+    EXPECT_TRUE(Contains(merged.err, "lcg-period-lattice.so")) << merged.err;
+    // With the module, the same file merges into itself.
+    const Result whole = programrun::RunProgram({"--merge", "--json", file}, "", kEnglish);
+    EXPECT_EQ(whole.status, 0) << whole.err;
+    EXPECT_EQ(whole.out, shard.out);
 }
 
 }  // namespace

@@ -20,9 +20,16 @@
 namespace lcgperiod {
 
 struct BlockScore {
-    bool complete = true;  // false: stopped by `stop`, or the module failed
-    std::string fault;     // the module's message when it failed
+    bool complete = true;     // false: stopped by `stop`, or the module failed
+    std::string fault;        // the module's message when it failed
+    lcg::u128 candidates = 0;  // the indices that held a candidate
 };
+
+// The figures f_2..f_T of b (figures holds T - 1) through the module, as
+// the search scores a candidate: 1 when kept, 0 when proved below
+// `threshold` or `floor`, -1 after a fault of the module, said in *fault.
+int ScoreMultiplier(const SearchParameters& p, const lcg::Natural& latticeModulus, SearchScoreFunction* score,
+                    const lcg::Natural& b, double threshold, double floor, double* figures, std::string* fault);
 
 // Indices [from, to) of the walk (to <= walk.Indices()) into `local`, a
 // ranking of p.top entries. `stop` is checked before each candidate.

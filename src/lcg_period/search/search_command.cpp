@@ -2,6 +2,7 @@
 #include "lcg_period/search/search_command.h"
 
 #include "lcg_period/search/block_score.h"
+#include "lcg_period/search/entry_figures.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -174,9 +175,10 @@ std::string HumanResult(const SearchWalk& walk, const SearchParameters& p, const
 }
 
 // The answer on standard output, or written whole into --output's file.
-int WriteResult(const SearchWalk& walk, const SearchParameters& p, const std::vector<SearchEntry>& entries, const SearchOptions& options,
-                std::FILE* out, std::FILE* err) {
-    const std::string text = options.json ? WriteSearchFile({p, std::nullopt, entries}) : HumanResult(walk, p, entries);
+int WriteResult(const SearchWalk& walk, const SearchParameters& p, u128 tested, const std::vector<SearchEntry>& entries,
+                const SearchOptions& options, std::FILE* out, std::FILE* err) {
+    const std::string text =
+        options.json ? WriteSearchFile({p, std::nullopt, tested, entries}) : HumanResult(walk, p, entries);
     if (options.output.empty()) {
         Write(out, text);
         return FinishOutput(out, err, kAllAnswered);
@@ -237,7 +239,8 @@ struct SearchState {
     u128 blockCount = 0;
     u128 nextBlock = 0;
     u128 prefixBlocks = 0;             // the blocks done in a row from the first
-    std::map<u128, Ranking> pending;   // blocks done after a gap
+    u128 prefixTested = 0;             // the candidates among them
+    std::map<u128, std::pair<Ranking, u128>> pending;  // blocks done after a gap, with their candidates
     Ranking prefix;                    // the best of the prefix
     Ranking best;                      // the best of every block done, for the progress line
     u128 candidatesDone = 0;           // in this run
@@ -276,9 +279,10 @@ void SearchBlocks(const SearchParameters& p, const SearchWalk& walk, SearchScore
         if (!scored.complete) break;
         std::lock_guard lock(s.mutex);
         s.best.Merge(local);
-        s.pending.emplace(block, std::move(local));
+        s.pending.emplace(block, std::make_pair(std::move(local), scored.candidates));
         for (auto it = s.pending.find(s.prefixBlocks); it != s.pending.end(); it = s.pending.find(s.prefixBlocks)) {
-            s.prefix.Merge(it->second);
+            s.prefix.Merge(it->second.first);
+            s.prefixTested += it->second.second;
             s.pending.erase(it);
             ++s.prefixBlocks;
         }
@@ -293,7 +297,7 @@ void SearchBlocks(const SearchParameters& p, const SearchWalk& walk, SearchScore
 
 std::string CheckpointText(const SearchParameters& p, SearchState& s) {
     std::lock_guard lock(s.mutex);
-    return WriteSearchFile({p, CheckpointPosition{kSearchBlock, s.prefixBlocks}, s.prefix.Entries()});
+    return WriteSearchFile({p, CheckpointPosition{kSearchBlock, s.prefixBlocks}, s.prefixTested, s.prefix.Entries()});
 }
 
 // The checkpoint's file. A write that fails is said once, and no other is
@@ -320,8 +324,11 @@ private:
 };
 
 // The search's position from its checkpoint: false after a message when the
-// file is there but belongs to another search or cannot be read.
-bool Resume(const SearchOptions& options, SearchState& s, std::FILE* err) {
+// file is there but belongs to another search, cannot be read, or holds an
+// entry whose figures are not its spectral test's (through `score`, loaded
+// here when the checkpoint holds entries).
+bool Resume(const SearchOptions& options, const SearchWalk& walk, SearchScoreFunction*& score, SearchState& s,
+            std::FILE* err) {
     const std::string name = Quote(options.checkpoint);
     const auto text = ReadFile(options.checkpoint);
     if (!text) {
@@ -341,12 +348,25 @@ bool Resume(const SearchOptions& options, SearchState& s, std::FILE* err) {
         Complain(err, Format(_("the checkpoint %s is from another search"), name.c_str()));
         return false;
     }
+    if (!file->entries.empty()) {
+        try {
+            if (score == nullptr) score = SearchScoreInModule();
+        } catch (const LatticeUnavailable& missing) {
+            Complain(err, missing.what());
+            return false;
+        }
+        if (const auto wrong = WrongFigures(options.parameters, walk, score, file->entries)) {
+            Complain(err, Format(_("the checkpoint %s cannot be trusted: %s"), name.c_str(), wrong->c_str()));
+            return false;
+        }
+    }
     for (const SearchEntry& e : file->entries) {
         s.prefix.Offer(e);
         s.best.Offer(e);
     }
     s.threshold = s.prefix.Threshold();
     s.prefixBlocks = s.nextBlock = file->position->blocksDone;
+    s.prefixTested = file->tested;
     return true;
 }
 
@@ -367,12 +387,12 @@ int RunSearch(const SearchOptions& options, std::FILE* out, std::FILE* err) {
     // A checkpoint at a name that is no regular file (a FIFO would block
     // the read, a link would be replaced) is refused before it is read.
     if (!CheckTargets(options, err)) return kUsageError;
-    if (checkpoint && !Resume(options, s, err)) return kUsageError;
+    SearchScoreFunction* score = nullptr;
+    if (checkpoint && !Resume(options, walk, score, s, err)) return kUsageError;
     // A checkpoint that cannot be written is said before any work is done.
     CheckpointFile checkpointFile(options.checkpoint);
     if (checkpoint && !checkpointFile.Save(CheckpointText(p, s), err)) return kUsageError;
-    SearchScoreFunction* score = nullptr;
-    if (s.prefixBlocks < s.blockCount) {
+    if (s.prefixBlocks < s.blockCount && score == nullptr) {
         try {
             score = SearchScoreInModule();
         } catch (const LatticeUnavailable& missing) {
@@ -461,7 +481,7 @@ int RunSearch(const SearchOptions& options, std::FILE* out, std::FILE* err) {
     }
     if (s.prefixBlocks != s.blockCount) return kUsageError;
     // The answer is whole even when its checkpoint could not be kept.
-    const int answered = WriteResult(walk, p, s.prefix.Entries(), options, out, err);
+    const int answered = WriteResult(walk, p, s.prefixTested, s.prefix.Entries(), options, out, err);
     return checkpointFile.Failed() ? kUsageError : answered;
 }
 
@@ -471,6 +491,7 @@ int RunMerge(const SearchOptions& options, std::FILE* out, std::FILE* err) {
     std::string firstName;
     std::vector<std::string> shardFile;
     std::vector<SearchFile> files;
+    std::vector<std::string> fileName;
     for (const std::string& path : options.files) {
         const std::string name = Quote(path);
         const auto text = ReadFile(path);
@@ -510,6 +531,7 @@ int RunMerge(const SearchOptions& options, std::FILE* out, std::FILE* err) {
         }
         seen = name;
         files.push_back(std::move(*file));
+        fileName.push_back(name);
     }
     for (std::size_t i = 0; i < shardFile.size(); ++i) {
         if (shardFile[i].empty()) {
@@ -527,10 +549,31 @@ int RunMerge(const SearchOptions& options, std::FILE* out, std::FILE* err) {
         }
         merged.top = options.parameters.top;
     }
+    // Every entry of every file scored again before any is ranked: a figure
+    // lowered in one file could otherwise push its multiplier out of the
+    // answer unseen.
+    SearchScoreFunction* score = nullptr;
+    const SearchWalk walk(merged);
     Ranking ranking(merged.top);
-    for (const SearchFile& file : files)
+    u128 tested = 0;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const SearchFile& file = files[i];
+        if (!file.entries.empty()) {
+            try {
+                if (score == nullptr) score = SearchScoreInModule();
+            } catch (const LatticeUnavailable& missing) {
+                Complain(err, missing.what());
+                return kUsageError;
+            }
+            if (const auto wrong = WrongFigures(file.parameters, walk, score, file.entries)) {
+                Complain(err, Format(_("%s cannot be trusted: %s"), fileName[i].c_str(), wrong->c_str()));
+                return kUsageError;
+            }
+        }
         for (const SearchEntry& e : file.entries) ranking.Offer(e);
-    return WriteResult(SearchWalk(merged), merged, ranking.Entries(), options, out, err);
+        tested += file.tested;
+    }
+    return WriteResult(walk, merged, tested, ranking.Entries(), options, out, err);
 }
 
 }  // namespace lcgperiod

@@ -41,15 +41,39 @@ void Field(std::string& line, const char* name, const std::string& value) {
 }
 
 // FNV-1a, 64 bits, as 16 hexadecimal digits.
-std::string BodyHash(std::string_view body) {
+std::string Fnv1a(std::string_view text) {
     std::uint64_t hash = 0xcbf29ce484222325ULL;
-    for (const char c : body) {
+    for (const char c : text) {
         hash ^= static_cast<unsigned char>(c);
         hash *= 0x100000001b3ULL;
     }
-    char text[17];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
-    return text;
+    char digits[17];
+    std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(hash));
+    return digits;
+}
+
+// The checksum of a file: the hash of its header line without the checksum
+// field, that line's newline and the entry lines.
+std::string FileHash(std::string_view unsealedHeader, std::string_view body) {
+    std::string text(unsealedHeader);
+    text.append(1, '\n').append(body);
+    return Fnv1a(text);
+}
+
+// The header line (without its newline) with its checksum field left out,
+// and the comma that joins it to the field before it, or after it when it
+// comes first. The line is one that LineReader read: "checksum": can only
+// be the name of that field, since no string holds a quote.
+std::string WithoutChecksum(std::string_view line) {
+    std::string text(line);
+    const std::string name = "\"checksum\":\"";
+    const std::size_t at = text.find(name);
+    if (at == std::string::npos) return text;
+    std::size_t end = text.find('"', at + name.size());
+    end = end == std::string::npos ? text.size() : end + 1;
+    if (at > 0 && text[at - 1] == ',') return text.erase(at - 1, end - at + 1);
+    if (end < text.size() && text[end] == ',') return text.erase(at, end + 1 - at);
+    return text.erase(at, end - at);
 }
 
 std::string HeaderLine(const SearchFile& file, const std::string& body) {
@@ -70,8 +94,10 @@ std::string HeaderLine(const SearchFile& file, const std::string& body) {
         Field(line, "block_size", Quoted(U128Text(file.position->blockSize)));
         Field(line, "blocks_done", Quoted(U128Text(file.position->blocksDone)));
     }
+    Field(line, "tested", Quoted(U128Text(file.tested)));
     Field(line, "entries", Quoted(std::to_string(file.entries.size())));
-    Field(line, "checksum", Quoted(BodyHash(body)));
+    const std::string hash = FileHash(line + "}", body);
+    Field(line, "checksum", Quoted(hash));
     return line.append("}\n");
 }
 
@@ -243,9 +269,10 @@ std::optional<SearchFile> ReadHeader(const Object& object, Promise* promise) {
     const bool fields =
         checkpoint ? HasOnly(object, {"search", "modulus", "lattice_modulus", "multiplier_bits", "dimensions", "score",
                                       "min_figure", "candidates", "seed", "shard", "top", "block_size", "blocks_done",
-                                      "entries", "checksum"})
+                                      "tested", "entries", "checksum"})
                    : HasOnly(object, {"search", "modulus", "lattice_modulus", "multiplier_bits", "dimensions", "score",
-                                      "min_figure", "candidates", "seed", "shard", "top", "entries", "checksum"});
+                                      "min_figure", "candidates", "seed", "shard", "top", "tested", "entries",
+                                      "checksum"});
     if (!fields) return std::nullopt;
     const auto kind = TextField(object, "search");
     if (kind == "lcg") {
@@ -319,11 +346,13 @@ std::optional<SearchFile> ReadHeader(const Object& object, Promise* promise) {
         if (!blockSize || !blocksDone) return std::nullopt;
         file.position = CheckpointPosition{*blockSize, *blocksDone};
     }
+    const auto tested = DecimalField(object, "tested", Natural(0), Natural(~u128{0}));
     const auto entries = DecimalField(object, "entries", Natural(0), Natural(p.top));
     const auto checksum = TextField(object, "checksum");
-    if (!entries || !checksum || checksum->size() != 16 ||
+    if (!tested || !entries || !checksum || checksum->size() != 16 ||
         checksum->find_first_not_of("0123456789abcdef") != std::string::npos)
         return std::nullopt;
+    file.tested = *tested;
     promise->entries = static_cast<std::size_t>(*entries);
     promise->checksum = *checksum;
     return file;
@@ -388,8 +417,8 @@ std::optional<SearchFile> ReadSearchFile(std::string_view text, std::string* why
     if (lines.size() - 1 != promise.entries)
         return refuse(Format(_("its header promises %zu entries and %zu follow: the file is cut or added to"),
                              promise.entries, lines.size() - 1));
-    if (BodyHash(text.substr(lines.front().size() + 1)) != promise.checksum)
-        return refuse(_("its entries do not match the checksum of its header"));
+    if (FileHash(WithoutChecksum(lines.front()), text.substr(lines.front().size() + 1)) != promise.checksum)
+        return refuse(_("its header and entries do not match the checksum in its header"));
     std::optional<SearchWalk> walk;
     try {
         walk.emplace(p);
@@ -428,14 +457,22 @@ std::optional<SearchFile> ReadSearchFile(std::string_view text, std::string* why
                                  number, b.c_str()));
         file->entries.push_back(std::move(*entry));
     }
-    // Where every index holds a candidate and no floor drops one, the best
-    // N of the indices done are exactly min(N, their count).
-    if (lcg::CandidateSpace::PowerOfTwoRule(p.modulus) && p.minFigure == 0) {
-        const Natural expected = std::min(done, Natural(p.top));
-        if (Natural(file->entries.size()) != expected)
-            return refuse(Format(_("it holds %zu entries where the best %s of %s candidates belong"),
-                                 file->entries.size(), expected.ToDecimal().c_str(), done.ToDecimal().c_str()));
-    }
+    // The candidates tested lie among the indices done, and fill them where
+    // every index holds one.
+    const Natural tested(file->tested);
+    if (done < tested)
+        return refuse(Format(_("its header counts %s candidates tested among %s indices"), tested.ToDecimal().c_str(),
+                             done.ToDecimal().c_str()));
+    if (lcg::CandidateSpace::PowerOfTwoRule(p.modulus) && tested != done)
+        return refuse(Format(_("its header counts %s candidates tested where its %s indices hold one each"),
+                             tested.ToDecimal().c_str(), done.ToDecimal().c_str()));
+    // The best N of the candidates tested: min(N, their count) of them
+    // where no floor drops one, at most that many under a floor.
+    const Natural expected = std::min(tested, Natural(p.top));
+    const Natural held(file->entries.size());
+    if (p.minFigure == 0 ? held != expected : expected < held)
+        return refuse(Format(_("it holds %zu entries where the best %s of %s candidates belong"), file->entries.size(),
+                             expected.ToDecimal().c_str(), tested.ToDecimal().c_str()));
     return file;
 }
 

@@ -219,13 +219,17 @@ lcgperiod::SearchFile SampleFile() {
         file.entries.push_back({*walk.At(index++), lcg::ScoreOf(SearchScore::kHarmonic, f), f});
     }
     std::sort(file.entries.begin(), file.entries.end(), lcg::RanksBefore);
+    file.tested = 333;  // every index of the shard holds a candidate
     return file;
 }
 
 TEST(SearchFileTest, ReadsBackWhatItWritesToTheLastBit) {
     lcgperiod::SearchFile file = SampleFile();
     for (bool checkpoint : {false, true}) {
-        if (checkpoint) file.position = lcgperiod::CheckpointPosition{256, 1};
+        if (checkpoint) {
+            file.position = lcgperiod::CheckpointPosition{256, 1};
+            file.tested = 256;
+        }
         std::string why;
         const auto read = lcgperiod::ReadSearchFile(lcgperiod::WriteSearchFile(file), &why);
         ASSERT_TRUE(read) << why;

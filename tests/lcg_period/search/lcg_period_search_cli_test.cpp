@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -511,6 +512,60 @@ TEST(SearchFiguresTest, EveryFigureEqualsAFreshLatticeSection) {
                 std::snprintf(twelve, sizeof twelve, "%.12g", entry.figures[i]);
                 EXPECT_EQ(std::strtod(twelve, nullptr), dimensions->array[i].Find("figure")->number)
                     << entry.b.ToDecimal() << " t = " << i + 2;
+            }
+        }
+    }
+}
+
+// An mcg mod 8 runs through two odd states: 3, 5 and 7 all have order 2.
+// Its figures are those of the points of one run, by brute force: nu_t the
+// shortest u with u·(p - p_0) an integer for every point p of the run (the
+// families of hyperplanes that hold them all), normalised by as many points
+// as the run has, not by the 8 residues a lattice of modulus 8 would hold.
+// That count is the lattice modulus the search names: 2 = M/4.
+TEST(SearchFiguresTest, AnMcgModEightIsScoredOnThePointsOfItsRun) {
+    constexpr unsigned kDimensions = 6;
+    constexpr unsigned kModulus = 8;
+    const Result search = RunProgram({"--search", "mcg", "--modulus", "8", "--dimensions", "6", "--json"}, "", kEnglish);
+    ASSERT_EQ(search.status, 0) << search.err;
+    const lcgperiod::SearchFile file = ReadOutput(search.out);
+    ASSERT_EQ(file.entries.size(), 3u);
+    const Result human = RunProgram({"--search", "mcg", "--modulus", "8"}, "", kEnglish);
+    // gamma_t^t, Hermite's constants, for t = 2..6.
+    const double hermitePower[] = {0, 0, 4.0 / 3.0, 2.0, 4.0, 8.0, 64.0 / 3.0};
+    for (const lcg::SearchEntry& entry : file.entries) {
+        const unsigned b = static_cast<unsigned>(entry.b.Low());
+        for (unsigned start = 1; start < kModulus; start += 2) {
+            std::vector<unsigned> run = {start};
+            for (unsigned x = b * start % kModulus; x != start; x = b * x % kModulus) run.push_back(x);
+            const std::size_t points = run.size();
+            ASSERT_EQ(search.out.find("\"lattice_modulus\":\"" + std::to_string(points) + "\""), search.out.find("\"lattice_modulus\""));
+            ASSERT_NE(human.out.find("(lattice modulus " + std::to_string(points) + ")"), std::string::npos) << human.out;
+            for (unsigned t = 2; t <= kDimensions; ++t) {
+                // u over [-2, 2]^t: the shortest has |u|^2 <= 4 below, so no entry above 2.
+                long best = 0;
+                std::vector<int> u(t, -2);
+                for (;;) {
+                    long norm = 0;
+                    for (int c : u) norm += c * c;
+                    bool holds = norm != 0;
+                    for (std::size_t k = 1; holds && k < points; ++k) {
+                        long dot = 0;
+                        for (unsigned i = 0; i < t; ++i)
+                            dot += u[i] * (static_cast<long>(run[(k + i) % points]) - static_cast<long>(run[i % points]));
+                        holds = dot % kModulus == 0;
+                    }
+                    if (holds && (best == 0 || norm < best)) best = norm;
+                    unsigned i = 0;
+                    while (i < t && u[i] == 2) u[i++] = -2;
+                    if (i == t) break;
+                    ++u[i];
+                }
+                ASSERT_GT(best, 0);
+                ASSERT_LE(best, 4);
+                const double figure = std::sqrt(static_cast<double>(best)) /
+                                      (std::pow(hermitePower[t], 0.5 / t) * std::pow(static_cast<double>(points), 1.0 / t));
+                EXPECT_NEAR(entry.figures[t - 2], figure, 1e-12) << "b = " << b << ", start " << start << ", t = " << t;
             }
         }
     }
