@@ -8,9 +8,9 @@
 //   lcg-period-pari.so          the PARI module, which also factors above
 //                               2^64 (engines/wire/pari_module.h), reduces
 //                               with PARI's LLL, starting PARI if the
-//                               factoring has not; up to t = 8, and only
-//                               where the library's own enumeration vouches
-//                               for the shortest vector. Cheaper to load,
+//                               factoring has not; up to t = 8, where the
+//                               library's own enumeration finds the
+//                               shortest vector. Cheaper to load,
 //                               slower per case: for the first cases of a
 //                               run.
 //

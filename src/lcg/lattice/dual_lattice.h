@@ -11,8 +11,9 @@
 // The reduction is a library's LLL (reduction_engine.h: fplll, or PARI).
 // The shortest vector comes up to t = 8 from this library's own
 // enumeration (small_shortest_vector.h), a few times faster than setting
-// up a library's, which hands the cases it cannot vouch for on; those, and
-// every t above 8, take the engine's proved enumeration (fplll's
+// up a library's: in long double where its rounding is proved small, in
+// exact rationals where not. Every t above 8 takes the engine's proved
+// enumeration (fplll's
 // SVPM_PROVED: the errors of its floating point are bounded, and
 // candidates are compared by their exact integer norms). The squared
 // length is always computed again exactly from the integer vector.
@@ -61,9 +62,8 @@ public:
     // A shortest nonzero vector, proved by enumeration: of several, the
     // least in LexicographicallyLess (when fplll proved the length, the
     // own enumeration lists that length's vectors; small_shortest_vector.h).
-    // Throws
-    // UnprovedShortestVector when the own enumeration declines and the
-    // engine has no proved one (PARI).
+    // Throws UnprovedShortestVector above t = 8 when the engine has no
+    // proved enumeration (PARI).
     ShortVector Shortest() const;
 
 private:

@@ -3,9 +3,9 @@
 // Reduction is LLL with delta 0.99 and eta 0.51 on exact integers, always
 // a library's: fplll (fplll_reduction.cpp) or PARI's qflll
 // (pari_reduction.cpp). Shortest vectors up to t = 8 come from this
-// library's own enumeration (small_shortest_vector.h); the cases it
-// declines, and every t above 8, need a proved enumeration, which only
-// the fplll engine offers (fplll's SVPM_PROVED).
+// library's own enumeration (small_shortest_vector.h); every t above 8
+// needs a proved enumeration, which only the fplll engine offers (fplll's
+// SVPM_PROVED).
 //
 // Why two: fplll reduces three times as fast as PARI, but loading it
 // costs a process some milliseconds, more than a whole case, and loading

@@ -1,6 +1,8 @@
 // Enumeration in long double with an exact check of every candidate.
 #include "lcg/lattice/small_shortest_vector.h"
 
+#include <gmpxx.h>
+
 #include <cmath>
 
 #include "lcg/lattice/figure_of_merit.h"
@@ -16,6 +18,20 @@ constexpr long double kUnit = 0x1p-63L;  // long double's unit roundoff
 long double Approximate(const SignedInteger& n) {
     const long double magnitude = ToLongDouble(n.magnitude);
     return n.negative ? -magnitude : magnitude;
+}
+
+// The squared length, or nothing past 2^256 - 1 (a basis row such as
+// 2^128·e1; never a shortest vector, which is below 2^129).
+std::optional<Natural> ExactNorm(const LatticeVector& v) {
+    Natural sum;
+    for (const SignedInteger& e : v) {
+        const auto square = CheckedMul(e.magnitude, e.magnitude);
+        if (!square) return std::nullopt;
+        const auto next = CheckedAdd(sum, *square);
+        if (!next) return std::nullopt;
+        sum = *next;
+    }
+    return sum;
 }
 
 class Enumeration {
@@ -69,20 +85,6 @@ private:
         b_.assign(t_, std::vector<long double>(t_));
         for (std::size_t i = 0; i < t_; ++i)
             for (std::size_t j = 0; j < t_; ++j) b_[i][j] = Approximate(exact_[i][j]);
-    }
-
-    // The squared length, or nothing past 2^256 - 1 (a basis row such as
-    // 2^128·e1; never a shortest vector, which is below 2^129).
-    static std::optional<Natural> ExactNorm(const LatticeVector& v) {
-        Natural sum;
-        for (const SignedInteger& e : v) {
-            const auto square = CheckedMul(e.magnitude, e.magnitude);
-            if (!square) return std::nullopt;
-            const auto next = CheckedAdd(sum, *square);
-            if (!next) return std::nullopt;
-            sum = *next;
-        }
-        return sum;
     }
 
     long double Radius2() const { return ToLongDouble(best_.norm2) * (1.0L + slack_); }
@@ -195,14 +197,183 @@ private:
     long double slack_ = kSlack;
 };
 
+
+// The same listing in exact rationals (GMP), for the bases the long-double
+// check refuses: Gram-Schmidt on the integer Gram matrix, and on every
+// level the range of the coefficient found by walking out from the integer
+// nearest the centre while above + (x - centre)^2·r <= radius^2 holds,
+// exactly. Nothing is rounded, so no basis is refused, however long its
+// longest rows beside its shortest.
+class ExactEnumeration {
+public:
+    explicit ExactEnumeration(const std::vector<LatticeVector>& basis) : exact_(basis), t_(basis.size()) {}
+
+    std::optional<ShortVector> Shortest() {
+        if (!Valid(kMaxSmallDimension)) return std::nullopt;
+        std::optional<std::size_t> first;
+        for (std::size_t i = 0; i < t_; ++i) {
+            const auto norm = ExactNorm(exact_[i]);
+            if (norm && (!first || *norm < best_.norm2)) {
+                best_.norm2 = *norm;
+                first = i;
+            }
+        }
+        if (!first) return std::nullopt;
+        best_.vector = exact_[*first];
+        Orient(best_.vector);
+        if (!Orthogonalise()) return std::nullopt;
+        SetRadius();
+        x_.assign(t_, 0);
+        if (!Level(static_cast<int>(t_) - 1, mpq_class(0), true)) return std::nullopt;
+        return best_;
+    }
+
+    std::optional<LatticeVector> LeastOfLength(const Natural& norm2) {
+        if (!Valid(kMaxTieDimension)) return std::nullopt;
+        fixed_ = true;
+        best_.norm2 = norm2;
+        best_.vector.clear();
+        if (!Orthogonalise()) return std::nullopt;
+        SetRadius();
+        x_.assign(t_, 0);
+        if (!Level(static_cast<int>(t_) - 1, mpq_class(0), true) || best_.vector.empty()) return std::nullopt;
+        return best_.vector;
+    }
+
+private:
+    bool Valid(unsigned largest) const {
+        if (t_ == 0 || t_ > largest) return false;
+        for (const LatticeVector& row : exact_)
+            if (row.size() != t_) return false;
+        return true;
+    }
+
+    void SetRadius() {
+        mpz_class radius;
+        SetNatural(radius.get_mpz_t(), best_.norm2);
+        radius2_ = radius;
+    }
+
+    // mu_ij and r_i = |b*_i|^2 from the Gram matrix, exactly; false when
+    // the rows are dependent.
+    bool Orthogonalise() {
+        std::vector<mpz_class> entries(t_ * t_);
+        for (std::size_t i = 0; i < t_; ++i)
+            for (std::size_t k = 0; k < t_; ++k) SetSigned(entries[i * t_ + k].get_mpz_t(), exact_[i][k]);
+        mu_.assign(t_, std::vector<mpq_class>(t_));
+        r_.assign(t_, mpq_class(0));
+        for (std::size_t i = 0; i < t_; ++i) {
+            for (std::size_t j = 0; j <= i; ++j) {
+                mpz_class gram = 0;
+                for (std::size_t k = 0; k < t_; ++k) gram += entries[i * t_ + k] * entries[j * t_ + k];
+                mpq_class value(gram);
+                for (std::size_t l = 0; l < j; ++l) value -= mu_[j][l] * mu_[i][l] * r_[l];
+                if (j < i) {
+                    mu_[i][j] = value / r_[j];
+                } else {
+                    r_[i] = value;
+                }
+            }
+            if (sgn(r_[i]) <= 0) return false;
+        }
+        return true;
+    }
+
+    bool Fits(const mpq_class& x, const mpq_class& centre, const mpq_class& above, std::size_t k) const {
+        const mpq_class y = x - centre;
+        return above + y * y * r_[k] <= radius2_;
+    }
+
+    // Every coefficient x_k within the radius, given those above; false
+    // when a coefficient leaves the range of a long (never for a reduced
+    // basis and a radius its shortest row sets).
+    bool Level(int k, const mpq_class& above, bool zeroAbove) {
+        const auto ku = static_cast<std::size_t>(k);
+        mpq_class centre = 0;
+        for (std::size_t j = ku + 1; j < t_; ++j)
+            if (x_[j] != 0) centre -= mu_[j][ku] * x_[j];
+        // The integer nearest the centre: floor(centre + 1/2).
+        mpz_class nearest;
+        {
+            mpq_class shifted = centre + mpq_class(1, 2);
+            mpz_fdiv_q(nearest.get_mpz_t(), shifted.get_num_mpz_t(), shifted.get_den_mpz_t());
+        }
+        if (zeroAbove && nearest < 0) nearest = 0;
+        for (int direction : {1, -1}) {
+            mpz_class value = direction == 1 ? nearest : nearest - 1;
+            for (;; value += direction) {
+                if (zeroAbove && value < 0) break;
+                const mpq_class x(value);
+                if (!Fits(x, centre, above, ku)) break;
+                if (!value.fits_slong_p() || abs(value) > (mpz_class(1) << 62)) return false;
+                x_[ku] = value.get_si();
+                const mpq_class y = x - centre;
+                const mpq_class partial = above + y * y * r_[ku];
+                if (k > 0) {
+                    if (!Level(k - 1, partial, zeroAbove && x_[ku] == 0)) return false;
+                } else if (!(zeroAbove && x_[ku] == 0)) {
+                    Leaf();
+                }
+            }
+        }
+        x_[ku] = 0;
+        return true;
+    }
+
+    void Leaf() {
+        LatticeVector v = CombineRows(exact_, x_);
+        Orient(v);
+        const auto norm = ExactNorm(v);
+        if (!norm) return;
+        if (fixed_) {
+            if (*norm == best_.norm2 && (best_.vector.empty() || LexicographicallyLess(v, best_.vector)))
+                best_.vector = std::move(v);
+            return;
+        }
+        if (*norm < best_.norm2 || (*norm == best_.norm2 && LexicographicallyLess(v, best_.vector))) {
+            best_ = {*norm, std::move(v)};
+            SetRadius();
+        }
+    }
+
+    const std::vector<LatticeVector>& exact_;
+    std::size_t t_;
+    std::vector<std::vector<mpq_class>> mu_;
+    std::vector<mpq_class> r_;
+    mpq_class radius2_;
+    std::vector<long> x_;
+    ShortVector best_;
+    bool fixed_ = false;
+};
+
 }  // namespace
 
-std::optional<ShortVector> SmallShortestVector(const std::vector<LatticeVector>& reducedBasis) {
+std::optional<ShortVector> LongDoubleShortestVector(const std::vector<LatticeVector>& reducedBasis) {
     return Enumeration(reducedBasis).Run();
 }
 
-std::optional<LatticeVector> LeastVectorOfLength(const std::vector<LatticeVector>& reducedBasis, const Natural& norm2) {
+std::optional<ShortVector> ExactShortestVector(const std::vector<LatticeVector>& reducedBasis) {
+    return ExactEnumeration(reducedBasis).Shortest();
+}
+
+std::optional<ShortVector> SmallShortestVector(const std::vector<LatticeVector>& reducedBasis) {
+    if (auto found = LongDoubleShortestVector(reducedBasis)) return found;
+    return ExactShortestVector(reducedBasis);
+}
+
+std::optional<LatticeVector> LongDoubleLeastVectorOfLength(const std::vector<LatticeVector>& reducedBasis,
+                                                           const Natural& norm2) {
     return Enumeration(reducedBasis).LeastOfLength(norm2);
+}
+
+std::optional<LatticeVector> ExactLeastVectorOfLength(const std::vector<LatticeVector>& reducedBasis,
+                                                      const Natural& norm2) {
+    return ExactEnumeration(reducedBasis).LeastOfLength(norm2);
+}
+
+std::optional<LatticeVector> LeastVectorOfLength(const std::vector<LatticeVector>& reducedBasis, const Natural& norm2) {
+    if (auto found = LongDoubleLeastVectorOfLength(reducedBasis, norm2)) return found;
+    return ExactLeastVectorOfLength(reducedBasis, norm2);
 }
 
 }  // namespace lcg

@@ -11,8 +11,8 @@
 // of the one before. t = 2 is Euclid's algorithm (plane_lattice.h); from
 // t = 3 on the basis is reduced by the engine's LLL and nu_t proved by
 // enumeration (dual_lattice.h). The default engine is fplll; with PARI's
-// (no proved enumeration of its own) a case the own enumeration declines
-// throws UnprovedShortestVector.
+// (no proved enumeration of its own) a dimension above 8 throws
+// UnprovedShortestVector.
 //
 // Early discard, for searches: NextIfAtLeast(threshold) stops as soon as
 // f_t < threshold is certain. After the reduction the first basis vector

@@ -83,6 +83,27 @@ TEST(StreamsCli, JumpLatticeIsTheLatticeOfTheJumpedGenerator) {
     }
 }
 
+// The lattice of a block split by 2^32 has a reduced basis of very short
+// and very long rows, where the long-double enumeration cannot bound its
+// rounding: the report still names the least of the shortest vectors,
+// not fplll's (1, -1, 0, -1, 1, 0, ...), which is as short.
+TEST(StreamsCli, JumpLatticeNamesTheLeastShortestVector) {
+    const Result r = RunProgram({"--json", "--jump", "2^32", "--lattice", "--dimensions", "9", kPcgB, kPcgC, "2^64"}, "",
+                                kEnglish);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const jsontest::Value v = Json(r.out);
+    const std::vector<jsontest::Value>& dimensions = v["report"]["lattice"]["dimensions"].array;
+    ASSERT_EQ(dimensions.size(), 8u);
+    for (unsigned t = 5; t <= 9; ++t) {
+        std::string named, expected;
+        for (const jsontest::Value& e : dimensions[t - 2]["vector"].array) named += e.string + " ";
+        for (unsigned i = 0; i + 4 < t; ++i) expected += "0 ";
+        expected += "1 -1 -1 1 ";
+        EXPECT_EQ(named, expected) << "t = " << t;
+        EXPECT_EQ(dimensions[t - 2]["nu2"].string, "4") << "t = " << t;
+    }
+}
+
 TEST(StreamsCli, DistanceReachedAndNeverReached) {
     struct Case {
         std::vector<std::string> args;
