@@ -386,15 +386,20 @@ TEST_P(SearchResumeTest, AResumedSearchGivesTheUninterruptedAnswer) {
     ASSERT_EQ(whole.status, 0) << whole.err;
     const std::string checkpoint = Path("search.checkpoint");
     const std::vector<std::string> resumable = Concat(search, {"--checkpoint", checkpoint});
+    const lcg::u128 blocks = 60000 / 256 + 1;
     lcg::u128 lastDone = 0;
     for (int i = 0; i < c.times; ++i) {
-        const int status = RunAndInterrupt(resumable, std::max(2L, wholeTicks / 4), c.signal);
+        // A quarter of what is left: on a loaded machine the signal can
+        // come well after its mark, and a second run must still have work
+        // to be interrupted in.
+        const double left = 1.0 - static_cast<double>(lastDone) / static_cast<double>(blocks);
+        const int status = RunAndInterrupt(resumable, std::max(2L, std::lround(wholeTicks * left / 4)), c.signal);
         ASSERT_TRUE(WIFSIGNALED(status)) << status;
         EXPECT_EQ(WTERMSIG(status), c.signal);
         const lcgperiod::SearchFile saved = ReadOutput(Read(checkpoint));
         ASSERT_TRUE(saved.position);
         EXPECT_GT(saved.position->blocksDone, lastDone);  // progress each time, nothing redone
-        EXPECT_LT(saved.position->blocksDone, u128{60000 / 256 + 1});
+        EXPECT_LT(saved.position->blocksDone, blocks);
         lastDone = saved.position->blocksDone;
         EXPECT_FALSE(std::filesystem::exists(checkpoint + ".new"));
     }
