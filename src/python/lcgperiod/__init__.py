@@ -316,15 +316,43 @@ def window(b: int, c: int, m: int, x: int, y: int, width: int, *, limit: int = 1
 
 class Picture:
     """An SVG picture of lcg-period --plot. Jupyter shows it inline
-    (_repr_svg_); .svg is the text; .save(path) writes it atomically."""
+    (_repr_html_: the <svg> element itself, width pixels wide when width is
+    given, its height in proportion; _repr_svg_: the document), and so do
+    the HTML pages that jupyter nbconvert makes of a notebook; .svg is the
+    text, byte for byte as --plot writes it; .save(path) writes it
+    atomically."""
 
-    __slots__ = ("svg",)
+    __slots__ = ("svg", "width")
 
-    def __init__(self, svg: str) -> None:
+    def __init__(self, svg: str, width: Optional[int] = None) -> None:
+        if width is not None and (not isinstance(width, int) or isinstance(width, bool) or width < 1):
+            raise ValueError(f"width must be a whole number of pixels, at least 1, not {width!r}")
         self.svg = svg
+        self.width = width
 
     def _repr_svg_(self) -> str:
         return self.svg
+
+    def _repr_html_(self) -> str:
+        # An HTML page holds the element, not the document: no XML
+        # declaration before it. The width and height of the root are the
+        # size shown; its viewBox keeps the drawing's own coordinates.
+        import re
+        element = re.sub(r"\A\s*<\?xml[^>]*\?>\s*", "", self.svg)
+        if self.width is None:
+            return element
+        root = re.search(r"<svg\b[^>]*>", element)
+        if root is None:
+            return element
+        tag = root.group(0)
+        width = re.search(r'\swidth="([0-9.]+)"', tag)
+        height = re.search(r'\sheight="([0-9.]+)"', tag)
+        if width is None or height is None or float(width.group(1)) <= 0:
+            return element
+        shown_height = round(float(height.group(1)) * self.width / float(width.group(1)))
+        tag = tag.replace(width.group(0), f' width="{self.width}"', 1)
+        tag = tag.replace(height.group(0), f' height="{shown_height}"', 1)
+        return element[:root.start()] + tag + element[root.end():]
 
     def __repr__(self) -> str:
         return f"<lcgperiod.Picture: SVG, {len(self.svg)} characters>"
@@ -337,17 +365,18 @@ class Picture:
 
 
 def plot(b: int, c: int, m: int, x0: Optional[int] = None, points: Optional[int] = None,
-         window: Optional[Tuple[int, int, int]] = None) -> Picture:
+         window: Optional[Tuple[int, int, int]] = None, *, width: Optional[int] = None) -> Picture:
     """The picture of `lcg-period --plot FILE [--points N] [--window X Y W]
     B C M [X0]`: without window, `points` successive pairs and triples from
     x0 (1 without it; 4096 or the period by default); with
     window=(x, y, width), the pairs of that window of the graph. The right
-    panel shows the lattice in three dimensions.
+    panel shows the lattice in three dimensions. width (pixels) is the size
+    a notebook shows it at (its height in proportion); the SVG is the same.
 
     Raises ValueError for bad input, RuntimeError when the lattice module
     cannot be loaded.
     """
-    return Picture(_lcgperiod._plot(b, c, m, x0, points, window))
+    return Picture(_lcgperiod._plot(b, c, m, x0, points, window), width)
 
 
 def search(kind: str, modulus: int, *, multiplier_bits: Optional[int] = None, dimensions: int = 8,
