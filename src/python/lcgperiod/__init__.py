@@ -38,6 +38,31 @@ __all__ = [
     "SerialCorrelation", "SearchEntry", "Picture", "Jump", "Distance", "jump", "distance",
 ]
 
+# A sequence longer than this is shown by its first _SHOWN items and how
+# many more there are: values=10**6 would print megabytes.
+_SHOWN = 6
+_SHOWN_WHOLE = 10
+
+
+def _short(value):
+    """The repr of a field, its long sequences cut short."""
+    if isinstance(value, (tuple, list)) and len(value) > _SHOWN_WHOLE:
+        items = ", ".join(map(_short, value[:_SHOWN]))
+        opening, closing = ("(", ")") if isinstance(value, tuple) else ("[", "]")
+        return f"{opening}{items}, … {len(value) - _SHOWN} more{closing}"
+    if isinstance(value, tuple) and value:
+        return "(" + ", ".join(map(_short, value)) + ("," if len(value) == 1 else "") + ")"
+    return repr(value)
+
+
+def _plain(value):
+    """A field as JSON's types: records as dicts, tuples as lists."""
+    if isinstance(value, _Record):
+        return value.to_dict()
+    if isinstance(value, (tuple, list)):
+        return [_plain(item) for item in value]
+    return value
+
 
 class _Record:
     """A frozen record: fields named by __slots__, compared, hashed and
@@ -75,9 +100,44 @@ class _Record:
         """The fields as a dict, in order."""
         return {name: getattr(self, name) for name in type(self).__slots__}
 
+    def to_dict(self):
+        """The fields as a dict, in order, and so every record in them:
+        records become dicts and tuples lists, so that json.dumps takes
+        it (ints stay ints, of any size)."""
+        return {name: _plain(getattr(self, name)) for name in type(self).__slots__}
+
     def __repr__(self):
-        fields = ", ".join(f"{name}={getattr(self, name)!r}" for name in type(self).__slots__)
+        fields = ", ".join(f"{name}={_short(getattr(self, name))}" for name in type(self).__slots__)
         return f"{type(self).__name__}({fields})"
+
+    def _repr_pretty_(self, printer, cycle):
+        """IPython's display: as repr when it fits a line, else a field a
+        line and a sequence of records a record a line."""
+        name = type(self).__name__
+        if cycle:
+            printer.text(name + "(...)")
+            return
+        with printer.group(4, name + "(", ")"):
+            for index, field in enumerate(type(self).__slots__):
+                if index:
+                    printer.text(",")
+                printer.breakable("" if index == 0 else " ")
+                printer.text(field + "=")
+                value = getattr(self, field)
+                if isinstance(value, tuple) and len(value) > 1 and isinstance(value[0], _Record):
+                    shown = value if len(value) <= _SHOWN_WHOLE else value[:_SHOWN]
+                    with printer.group(4, "(", ")"):
+                        for position, item in enumerate(shown):
+                            if position:
+                                printer.text(",")
+                            printer.breakable("" if position == 0 else " ")
+                            printer.text(repr(item))
+                        if len(shown) < len(value):
+                            printer.text(",")
+                            printer.breakable()
+                            printer.text(f"… {len(value) - len(shown)} more")
+                else:
+                    printer.text(_short(value))
 
     def __eq__(self, other):
         if type(other) is not type(self):
