@@ -25,9 +25,8 @@ run in parallel.
 
 from __future__ import annotations
 
-import operator
-
 from . import _lcgperiod
+from ._version import version as __version__
 
 if False:  # for readers and type checkers only: importing typing costs a start
     from typing import Callable, Optional, Tuple
@@ -291,6 +290,7 @@ class Distance(_Record):
 
 
 def _number(value) -> str:
+    import operator
     return str(operator.index(value))
 
 
@@ -464,3 +464,8 @@ def search(kind: str, modulus: int, *, multiplier_bits: Optional[int] = None, di
     """
     return _lcgperiod._search(kind, modulus, multiplier_bits, dimensions, score, top, candidates, seed,
                               threads, min_figure, progress)
+
+
+# The future import above binds a name of its own; the module's names are
+# its functions and classes alone.
+del annotations

@@ -5,6 +5,8 @@ from typing import Callable, Literal, Optional, Tuple, Union
 
 import numpy
 
+__version__: str
+
 class _Record:
     def __init__(self, *values: object, **named: object) -> None: ...
     def _asdict(self) -> dict[str, object]: ...
