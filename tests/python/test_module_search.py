@@ -33,7 +33,8 @@ with open("/proc/self/maps") as maps:
 def copy_package(directory):
     package = os.path.dirname(lcgperiod.__file__)
     os.makedirs(directory)
-    for file in ["__init__.py", *map(os.path.basename, glob.glob(os.path.join(package, "_lcgperiod*.so")))]:
+    extension = map(os.path.basename, glob.glob(os.path.join(package, "_lcgperiod*.so")))
+    for file in ["__init__.py", "_version.py", *extension]:
         shutil.copy(os.path.join(package, file), os.path.join(directory, file))
 
 
