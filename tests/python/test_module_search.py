@@ -109,3 +109,18 @@ def test_a_module_beside_the_extension_is_loaded(tmp_path):
     outcome, mapped = probe(tmp_path)
     assert outcome == "answered"
     assert mapped == [planted]
+
+
+PLAIN = r"""
+import json, lcgperiod
+a = lcgperiod.analyse(65539, 0, 2**31, 1, values=100)
+json.dumps(a.to_dict()), repr(a), lcgperiod.__version__
+with open("/proc/self/maps") as maps:
+    print(sorted({line.split()[-1] for line in maps if "pari" in line or "fplll" in line or "lcg-period-" in line}))
+"""
+
+
+def test_the_import_and_a_plain_case_load_no_module():
+    done = subprocess.run([sys.executable, "-c", PLAIN], capture_output=True, text=True, timeout=60)
+    assert done.returncode == 0, done.stderr
+    assert done.stdout.strip() == "[]"
