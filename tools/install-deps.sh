@@ -4,7 +4,10 @@ install_deps() {
     local wanted=(cmake g++ make pkg-config ccache dpkg-dev libpari-dev libfplll-dev libgmp-dev gettext)
     for need in "$@"; do
         case $need in
-            test) wanted+=(libgtest-dev libvterm-dev clang libclang-rt-dev valgrind locales man-db groff-base librsvg2-bin libxml2-utils zlib1g-dev) ;;
+            # jupyter-nbconvert and python3-ipykernel: a notebook with a
+            # picture of lcgperiod is executed and exported to HTML, and
+            # IPython's display of its records is checked.
+            test) wanted+=(libgtest-dev libvterm-dev clang libclang-rt-dev valgrind locales man-db groff-base librsvg2-bin libxml2-utils zlib1g-dev jupyter-nbconvert python3-ipykernel) ;;
             # python3-fpylll and python3-cypari2: the import of lcgperiod is
             # measured against theirs.
             bench) wanted+=(valgrind strace pari-gp libflint-dev dpkg-dev python3-fpylll python3-cypari2) ;;

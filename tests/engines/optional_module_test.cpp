@@ -87,6 +87,38 @@ TEST(OptionalModuleTest, AFileThatDoesNotLoadStopsTheSearch) {
     EXPECT_NE(module.Why().detail.find(kSample), std::string::npos) << module.Why().detail;
 }
 
+// A copy of the sample that a group or anyone else could have written is
+// passed over for the next place, and named among the places looked in.
+TEST(OptionalModuleTest, AFileOthersCouldHaveWrittenIsPassedOver) {
+    struct Case {
+        const char* name;
+        std::filesystem::perms directory;
+        std::filesystem::perms file;
+    };
+    using std::filesystem::perms;
+    const perms kPrivate = perms::owner_all | perms::group_read | perms::group_exec | perms::others_read |
+                           perms::others_exec;
+    const perms kFile = perms::owner_read | perms::owner_write | perms::group_read | perms::others_read;
+    for (const Case& c : {Case{"directory anyone writes to", kPrivate | perms::others_write, kFile},
+                          Case{"directory its group writes to", kPrivate | perms::group_write, kFile},
+                          Case{"file anyone writes to", kPrivate, kFile | perms::others_write}}) {
+        ScratchDirectory planted;
+        const std::string copy = planted.Path() + "/" + kSample;
+        std::filesystem::copy_file(std::string(OPTIONAL_MODULE_SAMPLE_DIR) + "/" + kSample, copy);
+        std::filesystem::permissions(copy, c.file);
+        std::filesystem::permissions(planted.Path(), c.directory);
+
+        const auto alone = optionalmodule::LoadFrom(kSample, {planted.Path()});
+        EXPECT_FALSE(alone.Loaded()) << c.name;
+        EXPECT_EQ(alone.Why().kind, FailureKind::kNotFound) << c.name;
+        EXPECT_EQ(alone.Why().detail, copy + " (writable by others: not loaded)") << c.name;
+
+        const auto next = optionalmodule::LoadFrom(kSample, {planted.Path(), OPTIONAL_MODULE_SAMPLE_DIR});
+        ASSERT_TRUE(next.Loaded()) << c.name << ": " << next.Why().detail;
+        EXPECT_EQ(next.Path(), std::string(OPTIONAL_MODULE_SAMPLE_DIR) + "/" + kSample) << c.name;
+    }
+}
+
 TEST(OptionalModuleTest, PlacesRunFromTheProgramToTheConfiguredDirectory) {
     const std::string program = programdirectory::ProgramDirectory();
     ASSERT_FALSE(program.empty());

@@ -1,9 +1,11 @@
 """help(lcgperiod) is enough: every public name is documented, and the stubs
-declare every one of them with the module's own parameters."""
+declare every one of them with the module's own parameters. The module
+tells its version and holds no other public name."""
 
 import ast
 import inspect
 import os
+import re
 
 import lcgperiod
 
@@ -32,3 +34,15 @@ def test_the_stubs_match_the_module():
         elif hasattr(value, "__match_args__"):
             fields = [n.target.id for n in node.body if isinstance(n, ast.AnnAssign)]
             assert fields == list(value.__slots__), name
+
+
+def test_the_version_is_the_projects():
+    project = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "CMakeLists.txt")
+    with open(project, encoding="utf-8") as f:
+        version = re.search(r"^project\(\S+ VERSION (\S+)", f.read(), re.M).group(1)
+    assert lcgperiod.__version__ == version
+
+
+def test_the_namespace_holds_the_public_names_alone():
+    stray = {name for name in vars(lcgperiod) if not name.startswith("_")} - set(lcgperiod.__all__)
+    assert not stray

@@ -115,6 +115,10 @@ def test_ctrl_c_stops_a_search_within_a_second():
     stopped = time.monotonic()
     killer.join()
     assert stopped - sent[0] < 1.0
+    # A joined thread leaves /proc/self/task a moment after its join.
+    deadline = time.monotonic() + 10
+    while native_threads() > before and time.monotonic() < deadline:
+        time.sleep(0.01)
     assert native_threads() <= before
     assert calls and all(done < total for done, total, _ in calls)
     # At most four a second.

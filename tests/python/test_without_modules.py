@@ -28,7 +28,8 @@ def test_missing_modules_raise_runtime_error(tmp_path):
     package = os.path.dirname(lcgperiod.__file__)
     copy = tmp_path / "lcgperiod"
     copy.mkdir()
-    for file in ["__init__.py", *map(os.path.basename, glob.glob(os.path.join(package, "_lcgperiod*.so")))]:
+    extension = map(os.path.basename, glob.glob(os.path.join(package, "_lcgperiod*.so")))
+    for file in ["__init__.py", "_version.py", *extension]:
         shutil.copy(os.path.join(package, file), copy / file)
     done = subprocess.run([sys.executable, "-c", PROBE], capture_output=True, text=True, timeout=60,
                           env=dict(os.environ, PYTHONPATH=str(tmp_path), LC_ALL="C.UTF-8"))

@@ -3,6 +3,10 @@
 
 #include <dlfcn.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
 
 #include <filesystem>
 
@@ -23,6 +27,30 @@ namespace {
 bool IsFile(const std::string& path) {
     struct stat info {};
     return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// Whether a module may be loaded from here: the file and the directory
+// that holds it, after links and before them, are writable by no group or
+// other user and owned by root or by the user running the program. A file
+// anyone else could have put or changed there would run as that user.
+bool OwnedAndWritableByUsAlone(const std::string& path) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) return false;
+    if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) return false;
+    return info.st_uid == 0 || info.st_uid == geteuid();
+}
+
+std::string DirectoryOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool Trusted(const std::string& path) {
+    char resolved[PATH_MAX];
+    if (realpath(path.c_str(), resolved) == nullptr) return false;
+    return OwnedAndWritableByUsAlone(DirectoryOf(path)) && OwnedAndWritableByUsAlone(resolved) &&
+           OwnedAndWritableByUsAlone(DirectoryOf(resolved));
 }
 
 std::string WithSlash(const std::string& directory) {
@@ -58,6 +86,10 @@ Module LoadFrom(const std::string& fileName, const std::vector<std::string>& dir
             looked += (looked.empty() ? "" : ", ") + path;
             continue;
         }
+        if (!Trusted(path)) {
+            looked += (looked.empty() ? "" : ", ") + path + " (writable by others: not loaded)";
+            continue;
+        }
         module.path_ = path;
         module.handle_ = dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
         if (module.handle_ == nullptr) module.failure_ = {FailureKind::kNotLoadable, LoaderMessage(path.c_str())};
@@ -73,8 +105,11 @@ std::vector<std::string> ModuleDirectories() {
     std::vector<std::string> directories;
     const std::string program = programdirectory::ProgramDirectory();
     if (!program.empty()) {
-        const std::filesystem::path installed(program + TAVELMIRDON_MODULE_DIR_FROM_PROGRAM);
-        directories.push_back(WithSlash(installed.lexically_normal().string()));
+        const std::string fromProgram = TAVELMIRDON_MODULE_DIR_FROM_PROGRAM;
+        if (!fromProgram.empty()) {
+            const std::filesystem::path installed(program + fromProgram);
+            directories.push_back(WithSlash(installed.lexically_normal().string()));
+        }
         directories.push_back(program);
     }
     directories.push_back(WithSlash(TAVELMIRDON_MODULE_DIR));

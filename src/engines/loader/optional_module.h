@@ -10,10 +10,16 @@
 // A module is looked for by its file name, in this order:
 //   1. the module directory seen from the program's own directory
 //      (bin/../lib/<multiarch>/tavelmirdon), so that an installed tree
-//      works under any prefix and in a staging install;
+//      works under any prefix and in a staging install; left out where the
+//      build gives no such path (the Python extension, which may be copied
+//      anywhere: its ../../.. could be /tmp);
 //   2. the program's own directory, where the build tree keeps modules
 //      beside the programs;
 //   3. the module directory the build was configured for.
+// A file that a group or another user could have written is passed over:
+// the file or a directory holding it (before or after its links) writable
+// by group or others, or owned by a user other than root and the one
+// running the program. The place is named among those looked in.
 // The first file that exists is loaded: a module whose libraries are
 // missing fails here, not in the middle of a call. Its functions are bound
 // lazily, as a program's are: binding every symbol of a large library at

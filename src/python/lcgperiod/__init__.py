@@ -25,9 +25,8 @@ run in parallel.
 
 from __future__ import annotations
 
-import operator
-
 from . import _lcgperiod
+from ._version import version as __version__
 
 if False:  # for readers and type checkers only: importing typing costs a start
     from typing import Callable, Optional, Tuple
@@ -37,6 +36,31 @@ __all__ = [
     "Analysis", "Factor", "Condition", "Cycle", "Lattice", "Dimension",
     "SerialCorrelation", "SearchEntry", "Picture", "Jump", "Distance", "jump", "distance",
 ]
+
+# A sequence longer than this is shown by its first _SHOWN items and how
+# many more there are: values=10**6 would print megabytes.
+_SHOWN = 6
+_SHOWN_WHOLE = 10
+
+
+def _short(value):
+    """The repr of a field, its long sequences cut short."""
+    if isinstance(value, (tuple, list)) and len(value) > _SHOWN_WHOLE:
+        items = ", ".join(map(_short, value[:_SHOWN]))
+        opening, closing = ("(", ")") if isinstance(value, tuple) else ("[", "]")
+        return f"{opening}{items}, … {len(value) - _SHOWN} more{closing}"
+    if isinstance(value, tuple) and value:
+        return "(" + ", ".join(map(_short, value)) + ("," if len(value) == 1 else "") + ")"
+    return repr(value)
+
+
+def _plain(value):
+    """A field as JSON's types: records as dicts, tuples as lists."""
+    if isinstance(value, _Record):
+        return value.to_dict()
+    if isinstance(value, (tuple, list)):
+        return [_plain(item) for item in value]
+    return value
 
 
 class _Record:
@@ -75,9 +99,44 @@ class _Record:
         """The fields as a dict, in order."""
         return {name: getattr(self, name) for name in type(self).__slots__}
 
+    def to_dict(self):
+        """The fields as a dict, in order, and so every record in them:
+        records become dicts and tuples lists, so that json.dumps takes
+        it (ints stay ints, of any size)."""
+        return {name: _plain(getattr(self, name)) for name in type(self).__slots__}
+
     def __repr__(self):
-        fields = ", ".join(f"{name}={getattr(self, name)!r}" for name in type(self).__slots__)
+        fields = ", ".join(f"{name}={_short(getattr(self, name))}" for name in type(self).__slots__)
         return f"{type(self).__name__}({fields})"
+
+    def _repr_pretty_(self, printer, cycle):
+        """IPython's display: as repr when it fits a line, else a field a
+        line and a sequence of records a record a line."""
+        name = type(self).__name__
+        if cycle:
+            printer.text(name + "(...)")
+            return
+        with printer.group(4, name + "(", ")"):
+            for index, field in enumerate(type(self).__slots__):
+                if index:
+                    printer.text(",")
+                printer.breakable("" if index == 0 else " ")
+                printer.text(field + "=")
+                value = getattr(self, field)
+                if isinstance(value, tuple) and len(value) > 1 and isinstance(value[0], _Record):
+                    shown = value if len(value) <= _SHOWN_WHOLE else value[:_SHOWN]
+                    with printer.group(4, "(", ")"):
+                        for position, item in enumerate(shown):
+                            if position:
+                                printer.text(",")
+                            printer.breakable("" if position == 0 else " ")
+                            printer.text(repr(item))
+                        if len(shown) < len(value):
+                            printer.text(",")
+                            printer.breakable()
+                            printer.text(f"… {len(value) - len(shown)} more")
+                else:
+                    printer.text(_short(value))
 
     def __eq__(self, other):
         if type(other) is not type(self):
@@ -231,6 +290,7 @@ class Distance(_Record):
 
 
 def _number(value) -> str:
+    import operator
     return str(operator.index(value))
 
 
@@ -316,15 +376,43 @@ def window(b: int, c: int, m: int, x: int, y: int, width: int, *, limit: int = 1
 
 class Picture:
     """An SVG picture of lcg-period --plot. Jupyter shows it inline
-    (_repr_svg_); .svg is the text; .save(path) writes it atomically."""
+    (_repr_html_: the <svg> element itself, width pixels wide when width is
+    given, its height in proportion; _repr_svg_: the document), and so do
+    the HTML pages that jupyter nbconvert makes of a notebook; .svg is the
+    text, byte for byte as --plot writes it; .save(path) writes it
+    atomically."""
 
-    __slots__ = ("svg",)
+    __slots__ = ("svg", "width")
 
-    def __init__(self, svg: str) -> None:
+    def __init__(self, svg: str, width: Optional[int] = None) -> None:
+        if width is not None and (not isinstance(width, int) or isinstance(width, bool) or width < 1):
+            raise ValueError(f"width must be a whole number of pixels, at least 1, not {width!r}")
         self.svg = svg
+        self.width = width
 
     def _repr_svg_(self) -> str:
         return self.svg
+
+    def _repr_html_(self) -> str:
+        # An HTML page holds the element, not the document: no XML
+        # declaration before it. The width and height of the root are the
+        # size shown; its viewBox keeps the drawing's own coordinates.
+        import re
+        element = re.sub(r"\A\s*<\?xml[^>]*\?>\s*", "", self.svg)
+        if self.width is None:
+            return element
+        root = re.search(r"<svg\b[^>]*>", element)
+        if root is None:
+            return element
+        tag = root.group(0)
+        width = re.search(r'\swidth="([0-9.]+)"', tag)
+        height = re.search(r'\sheight="([0-9.]+)"', tag)
+        if width is None or height is None or float(width.group(1)) <= 0:
+            return element
+        shown_height = round(float(height.group(1)) * self.width / float(width.group(1)))
+        tag = tag.replace(width.group(0), f' width="{self.width}"', 1)
+        tag = tag.replace(height.group(0), f' height="{shown_height}"', 1)
+        return element[:root.start()] + tag + element[root.end():]
 
     def __repr__(self) -> str:
         return f"<lcgperiod.Picture: SVG, {len(self.svg)} characters>"
@@ -337,17 +425,18 @@ class Picture:
 
 
 def plot(b: int, c: int, m: int, x0: Optional[int] = None, points: Optional[int] = None,
-         window: Optional[Tuple[int, int, int]] = None) -> Picture:
+         window: Optional[Tuple[int, int, int]] = None, *, width: Optional[int] = None) -> Picture:
     """The picture of `lcg-period --plot FILE [--points N] [--window X Y W]
     B C M [X0]`: without window, `points` successive pairs and triples from
     x0 (1 without it; 4096 or the period by default); with
     window=(x, y, width), the pairs of that window of the graph. The right
-    panel shows the lattice in three dimensions.
+    panel shows the lattice in three dimensions. width (pixels) is the size
+    a notebook shows it at (its height in proportion); the SVG is the same.
 
     Raises ValueError for bad input, RuntimeError when the lattice module
     cannot be loaded.
     """
-    return Picture(_lcgperiod._plot(b, c, m, x0, points, window))
+    return Picture(_lcgperiod._plot(b, c, m, x0, points, window), width)
 
 
 def search(kind: str, modulus: int, *, multiplier_bits: Optional[int] = None, dimensions: int = 8,
@@ -375,3 +464,8 @@ def search(kind: str, modulus: int, *, multiplier_bits: Optional[int] = None, di
     """
     return _lcgperiod._search(kind, modulus, multiplier_bits, dimensions, score, top, candidates, seed,
                               threads, min_figure, progress)
+
+
+# The future import above binds a name of its own; the module's names are
+# its functions and classes alone.
+del annotations
