@@ -8,9 +8,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <random>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "json_value.h"
@@ -453,7 +455,8 @@ protected:
                 missing_ = true;
                 continue;
             }
-            if (rename(scratch.c_str(), name.c_str()) != 0) std::system(("rm -rf " + scratch).c_str());
+            std::error_code ignored;  // another test built it first: its folder stands
+            if (rename(scratch.c_str(), name.c_str()) != 0) std::filesystem::remove_all(scratch, ignored);
         }
     }
     static std::string directory_;
