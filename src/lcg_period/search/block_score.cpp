@@ -28,6 +28,7 @@ BlockScore ScoreBlock(const SearchParameters& p, const SearchWalk& walk, SearchS
         const std::optional<Natural> candidate = walk.At(index);
         if (!candidate) continue;
         const Natural& b = *candidate;
+        ++outcome.candidates;
         char* message = nullptr;
         const int kept = score(static_cast<std::uint64_t>(b.Low()), static_cast<std::uint64_t>(b.Low() >> 64),
                                latticeLow, latticeHigh, p.dimensions, scoreCode,

@@ -21,6 +21,7 @@ namespace lcgperiod {
 
 struct BlockScore {
     bool complete = true;  // false: stopped by `stop`, or the module failed
+    lcg::u128 candidates = 0;  // the indices that held one, each sent to the module
     std::string fault;     // the module's message when it failed
 };
 
