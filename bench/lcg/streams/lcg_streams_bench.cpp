@@ -10,8 +10,10 @@
 //    random 128-bit prime (PARI's znlog, without a time limit in process).
 // Whole process, against the plain run of the same generator (runs
 // alternate; medians): one --jump, one --jump --lattice, one --distance and
-// --seeds of 100,000 seeds for the 2^64 generator and the minimal standard
-// generator (goal < 10 s).
+// --seeds of 100,000 seeds for the 2^64 generator, the minimal standard
+// generator and 1730649443 0 2^31-1, whose multiplier has order 49981: its
+// seeds fall on some 43,000 cycles of one length, each seed on a cycle of
+// its own or nearly (goal < 10 s each).
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -169,6 +171,9 @@ int main(int argc, char** argv) {
             std::max(3, runs / 3));
     Compare("--seeds 100000, 16807 0 2^31-1", {program, "--seeds", "-", "16807", "0", "2^31-1"},
             {program, "16807", "0", "2^31-1"}, seedsSmall, std::max(3, runs / 3));
+    Compare("--seeds 100000, 1730649443 0 2^31-1 (cycles of length 49981)",
+            {program, "--seeds", "-", "1730649443", "0", "2^31-1"}, {program, "1730649443", "0", "2^31-1"}, seedsSmall,
+            std::max(3, runs / 3));
     std::remove(seeds64.c_str());
     std::remove(seedsSmall.c_str());
     return 0;

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "lcg/period/run_from_start.h"
+#include "lcg/streams/cycle_key.h"
 #include "lcg/streams/jump.h"
 
 namespace lcg {
@@ -45,29 +46,23 @@ Natural SafeLength(const StreamGenerator& g, const std::vector<Natural>& seeds, 
 SeedStreams AnalyseSeeds(const StreamGenerator& g, const std::vector<Natural>& seeds,
                          const std::optional<Natural>& length) {
     SeedStreams result;
-    std::vector<Natural> groupEntry;
-    std::map<Natural, std::vector<std::size_t>> groupsOfLength;
+    std::vector<CyclePlace> groupEntry;
+    std::map<std::vector<Natural>, std::size_t> groupOfKey;
+    CycleKeys keys(g);
     for (std::size_t k = 0; k < seeds.size(); ++k) {
         const RunFacts run = RunFromStart(g.generator, g.parts, seeds[k]);
         const Natural entry = run.tail.IsZero() ? seeds[k] : JumpFrom(g.generator, run.tail, seeds[k]);
-        std::vector<std::size_t>& candidates = groupsOfLength[run.period];
-        std::optional<std::size_t> group;
+        CyclePlace place = keys.PlaceOf(entry);
+        const auto [found, fresh] = groupOfKey.try_emplace(std::move(place.key), result.groups.size());
+        const std::size_t group = found->second;
         Natural position(0);
-        for (std::size_t candidate : candidates) {
-            const Distance d = StepsBetween(g, groupEntry[candidate], entry);
-            if (d.steps) {
-                group = candidate;
-                position = *d.steps;
-                break;
-            }
-        }
-        if (!group) {
-            group = result.groups.size();
+        if (fresh) {
             result.groups.push_back({run.period, {}});
-            groupEntry.push_back(entry);
-            candidates.push_back(*group);
+            groupEntry.push_back(std::move(place));
+        } else {
+            position = CycleKeys::StepsAlong(groupEntry[group], place);
         }
-        result.groups[*group].members.push_back({k, position, std::nullopt, run.tail, entry});
+        result.groups[group].members.push_back({k, position, std::nullopt, run.tail, entry});
     }
     std::set<std::pair<std::size_t, std::size_t>> overlapping;
     // A pair met from both of its seeds counts once: only a pair not yet

@@ -22,8 +22,9 @@
 // The smallest gap is the least safe length over all pairs: every stream can
 // draw that many values without entering another's. Seeds on the cycle are
 // sorted by position, so their least pair is a neighbouring one: O(n log n)
-// for them, O(n) more for each seed on a tail. Grouping takes one distance
-// a seed for each cycle of the seed's length already met.
+// for them, O(n) more for each seed on a tail. Grouping takes the key of
+// each entry point's cycle (cycle_key.h), one discrete logarithm a part of
+// M, which also gives its position from the group's first.
 #pragma once
 
 #include <cstddef>

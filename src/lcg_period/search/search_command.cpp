@@ -28,6 +28,7 @@
 #include "lcg_period/io/output.h"
 #include "engines/choice/lattice_engine.h"
 #include "lcg_period/search/search_file.h"
+#include "lcg_period/search/search_sample.h"
 #include "lcg_period/search/search_walk.h"
 
 namespace lcgperiod {
@@ -41,9 +42,12 @@ using Clock = std::chrono::steady_clock;
 
 constexpr auto kCheckpointEvery = std::chrono::seconds(5);
 constexpr auto kProgressEvery = std::chrono::milliseconds(500);
-// The rate of a search is measured over this time before its length is
-// judged; a search longer than kLongSearch is announced.
-constexpr auto kRateMeasured = std::chrono::seconds(1);
+// A search of more than kSampledFrom positions is sampled for this long
+// before it starts (search_sample.h); one longer than kLongSearch is
+// announced. Below kSampledFrom no search comes near a day: that would be
+// over 80 ms a position.
+constexpr auto kSampleTime = std::chrono::milliseconds(300);
+constexpr u128 kSampledFrom = u128{1} << 20;
 constexpr double kLongSearch = 24 * 3600;
 // The human table: its width, as the report's; a multiplier's digits on one
 // line; a figure's column.
@@ -243,7 +247,8 @@ struct SearchState {
     std::map<u128, std::pair<Ranking, u128>> pending;  // blocks done after a gap, with their candidates
     Ranking prefix;                    // the best of the prefix
     Ranking best;                      // the best of every block done, for the progress line
-    u128 candidatesDone = 0;           // in this run
+    u128 positionsDone = 0;            // in this run
+    u128 candidatesDone = 0;           // in this run: the positions done that held one
     unsigned running = 0;
     std::string fault;
     // The prefix's N-th score: what a candidate must reach. Not the N-th of
@@ -287,7 +292,8 @@ void SearchBlocks(const SearchParameters& p, const SearchWalk& walk, SearchScore
             ++s.prefixBlocks;
         }
         s.threshold = s.prefix.Threshold();
-        s.candidatesDone += to - from;
+        s.positionsDone += to - from;
+        s.candidatesDone += scored.candidates;
         s.changed.notify_all();
     }
     std::lock_guard lock(s.mutex);
@@ -411,6 +417,25 @@ int RunSearch(const SearchOptions& options, std::FILE* out, std::FILE* err) {
     const u128 left = s.blockCount - s.nextBlock;
     const unsigned threads =
         static_cast<unsigned>(std::min<u128>(options.threads != 0 ? options.threads : std::min(cores, kMaxThreads), left));
+    const u128 positionsLeft = range.count - std::min<u128>(range.count, s.prefixBlocks * kSearchBlock);
+    if (score != nullptr && positionsLeft > kSampledFrom) {
+        // A search that will not end within a day says so once, before it
+        // starts, on a line of its own, terminal or not.
+        const SearchSample sample =
+            SampleSearch(p, walk, score, range.first + (range.count - positionsLeft), positionsLeft, kSampleTime);
+        if (!sample.fault.empty()) {
+            Complain(err, Format(_("the search failed: %s"), sample.fault.c_str()));
+            return kUsageError;
+        }
+        const SearchEstimate estimate = EstimateSearch(sample, positionsLeft, threads);
+        if (estimate.seconds > kLongSearch) {
+            Complain(err, Format(_("this search visits %s positions, about %s of them candidates, %.0f positions a "
+                                   "second: it needs about %s"),
+                                 Decimal(estimate.positions).c_str(), Decimal(estimate.candidates).c_str(),
+                                 estimate.positionsPerSecond * threads, LongDuration(estimate.seconds).c_str()));
+            std::fflush(err);
+        }
+    }
     std::vector<std::thread> workers;
     s.running = threads;
     for (unsigned k = 0; k < threads; ++k) workers.emplace_back([&] { SearchBlocks(p, walk, score, s); });
@@ -419,8 +444,7 @@ int RunSearch(const SearchOptions& options, std::FILE* out, std::FILE* err) {
     const auto start = Clock::now();
     auto lastSave = start, lastProgress = start;
     u128 savedBlocks = s.prefixBlocks;
-    const u128 candidatesLeft = range.count - std::min<u128>(range.count, s.prefixBlocks * kSearchBlock);
-    bool shown = false, judged = false;
+    bool shown = false;
     for (;;) {
         std::unique_lock lock(s.mutex);
         s.changed.wait_for(lock, std::chrono::milliseconds(100));
@@ -428,7 +452,8 @@ int RunSearch(const SearchOptions& options, std::FILE* out, std::FILE* err) {
         if (s.running == 0) break;
         const auto now = Clock::now();
         const u128 prefixBlocks = s.prefixBlocks;
-        const u128 done = s.candidatesDone;
+        const u128 done = s.positionsDone;
+        const u128 candidates = s.candidatesDone;
         const double best = s.best.Entries().empty() ? 0 : s.best.Entries().front().score;
         lock.unlock();
         if (checkpoint && !checkpointFile.Failed() && now - lastSave >= kCheckpointEvery &&
@@ -437,26 +462,14 @@ int RunSearch(const SearchOptions& options, std::FILE* out, std::FILE* err) {
             savedBlocks = prefixBlocks;
             lastSave = now;
         }
-        if (!judged && now - start >= kRateMeasured && done > 0) {
-            // A search that will not end within a day says so once, on a
-            // line of its own, terminal or not.
-            judged = true;
-            const double rate = static_cast<double>(done) / std::chrono::duration<double>(now - start).count();
-            const double remaining = static_cast<double>(candidatesLeft - done) / rate;
-            if (remaining > kLongSearch) {
-                if (shown) Write(err, "\r\x1b[K");
-                Complain(err, Format(_("this search tests %s candidates, %.0f a second: it needs about %s"),
-                                     Decimal(candidatesLeft).c_str(), rate, LongDuration(remaining).c_str()));
-                std::fflush(err);
-            }
-        }
         if (progress && now - lastProgress >= kProgressEvery) {
             const double seconds = std::chrono::duration<double>(now - start).count();
             const double rate = static_cast<double>(done) / seconds;
-            const double remaining = rate > 0 ? static_cast<double>(candidatesLeft - done) / rate : 1e99;
-            const std::string line = Format(_("%s of %s candidates, %.0f a second, best %.6f, %s left"),
-                                            Decimal(done).c_str(), Decimal(candidatesLeft).c_str(), rate, best,
-                                            Duration(remaining).c_str());
+            const double remaining = rate > 0 ? static_cast<double>(positionsLeft - done) / rate : 1e99;
+            const std::string line =
+                Format(_("%s of %s positions, %s candidates, %.0f positions a second, best %.6f, %s left"),
+                       Decimal(done).c_str(), Decimal(positionsLeft).c_str(), Decimal(candidates).c_str(), rate, best,
+                       Duration(remaining).c_str());
             Write(err, std::string("\r").append(line).append("\x1b[K"));
             std::fflush(err);
             shown = true;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
+#include <ostream>
 #include <random>
 #include <set>
 #include <vector>
@@ -153,6 +155,83 @@ TEST(SeedStreams, RepeatedSeedsGapsAddUpToTheCycle) {
         EXPECT_EQ(s.smallestGap, Natural(0));  // one value drawn by two streams at once
     }
 }
+
+struct ManyCycles {
+    unsigned b, c, m;
+};
+
+void PrintTo(const ManyCycles& g, std::ostream* os) { *os << "B=" << g.b << " C=" << g.c << " M=" << g.m; }
+
+class SeedGroupingTest : public testing::TestWithParam<ManyCycles> {};
+
+// Many seeds on many cycles of one length: each group is the seeds whose
+// runs meet, the groups come in the order of their first seeds, a group's
+// first seed stands at position 0, every position is the walk from there to
+// the member's entry, and every gap the walk (or, from a tail, the safe
+// length) to the next member.
+TEST_P(SeedGroupingTest, GroupsPositionsAndGapsAgainstWalking) {
+    const auto [b, c, m] = GetParam();
+    std::mt19937 random(b * 131 + m);
+    std::vector<Natural> seeds;
+    std::vector<std::map<unsigned, unsigned>> streams;
+    for (unsigned k = 0; k < 80; ++k) {
+        const unsigned seed = (k > 0 && random() % 4 == 0) ? static_cast<unsigned>(seeds[random() % k].Low()) : random() % m;
+        seeds.push_back(Natural(seed));
+        streams.push_back(Stream(b, c, m, seed));
+    }
+    const lcg::StreamGenerator g =
+        lcg::PrepareStreams({Natural(b), Natural(c), Natural(m)}, lcg::FactoriseModulus(Natural(m)));
+    const lcg::SeedStreams s = lcg::AnalyseSeeds(g, seeds, std::nullopt);
+    std::vector<int> groupOf(seeds.size(), -1);
+    std::size_t previousFirst = 0;
+    for (std::size_t gi = 0; gi < s.groups.size(); ++gi) {
+        const std::vector<lcg::SeedMember>& members = s.groups[gi].members;
+        std::size_t first = seeds.size();
+        for (const lcg::SeedMember& member : members) {
+            groupOf[member.seed] = static_cast<int>(gi);
+            first = std::min(first, member.seed);
+        }
+        if (gi > 0) {
+            ASSERT_LT(previousFirst, first) << "groups out of the order of their first seeds";
+        }
+        previousFirst = first;
+        unsigned origin = static_cast<unsigned>(seeds[first].Low());  // the value seen twice first: the entry point
+        for (std::size_t n = 0; n < streams[first].size(); ++n) origin = (b * origin + c) % m;
+        const auto fromOrigin = Stream(b, c, m, origin);  // the first seed's entry point onwards: its cycle
+        for (std::size_t i = 0; i < members.size(); ++i) {
+            const lcg::SeedMember& member = members[i];
+            const lcg::SeedMember& next = members[(i + 1) % members.size()];
+            ASSERT_EQ(member.position, Natural(fromOrigin.at(static_cast<unsigned>(member.entry.Low()))));
+            if (members.size() == 1) {
+                ASSERT_FALSE(member.gap);
+                continue;
+            }
+            ASSERT_TRUE(member.gap);
+            if (member.tail.IsZero()) {
+                const auto fromMember = Stream(b, c, m, static_cast<unsigned>(member.entry.Low()));
+                ASSERT_EQ(*member.gap, Natural(fromMember.at(static_cast<unsigned>(next.entry.Low()))));
+            } else {
+                ASSERT_EQ(*member.gap,
+                          Natural(static_cast<unsigned>(BruteSafeLength(streams[member.seed], streams[next.seed]))));
+            }
+        }
+    }
+    for (std::size_t i = 0; i < seeds.size(); ++i)
+        for (std::size_t j = i + 1; j < seeds.size(); ++j)
+            ASSERT_EQ(groupOf[i] == groupOf[j], BruteSafeLength(streams[i], streams[j]) >= 0) << i << " " << j;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OneLength, SeedGroupingTest,
+    testing::Values(ManyCycles{5, 0, 1021},          // a prime: cycles of one length, no tails
+                    ManyCycles{4, 0, 5 * 11 * 13},   // the same order on three primes
+                    ManyCycles{17, 4, 8 * 9 * 7},    // 2^e, p^e with B ≡ 1 (mod p), and a prime
+                    ManyCycles{3, 0, 512},           // 2^e, B ≡ 3 (mod 4)
+                    ManyCycles{6, 1, 4 * 27 * 5},    // tails: 2 divides B
+                    ManyCycles{10, 3, 2 * 5 * 343}), // tails on two parts
+    [](const testing::TestParamInfo<ManyCycles>& info) {
+        return "B" + std::to_string(info.param.b) + "C" + std::to_string(info.param.c) + "M" + std::to_string(info.param.m);
+    });
 
 TEST(SeedList, NumberFormsCommentsAndBadLines) {
     const lcg::SeedList list = lcg::ReadSeedList("1\n  0x10  # sixteen\n\n# only a comment\n2^3+1\r\n7 8\n-1\n100\nabc\n", Natural(100));

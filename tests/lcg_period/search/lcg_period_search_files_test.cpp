@@ -241,11 +241,38 @@ TEST_F(SearchFilesTest, OneFileForTheCheckpointAndTheOutputIsRefused) {
     }
 }
 
+struct LongSearch {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string positions;   // 2^60 candidates of 64 bits; 2, ..., 2^61 - 2
+    double candidateShare;   // of the positions: every one for 2^E; the
+                             // primitive roots of 2^61 - 1, phi(p - 1)/(p - 2)
+};
+
+void PrintTo(const LongSearch& c, std::ostream* os) { *os << c.name; }
+
+// phi(n)/n by trial division (n's primes are small here).
+double PhiShare(unsigned long long n) {
+    double share = 1;
+    for (unsigned long long d = 2; d * d <= n; ++d) {
+        if (n % d != 0) continue;
+        share *= 1 - 1.0 / static_cast<double>(d);
+        while (n % d == 0) n /= d;
+    }
+    if (n > 1) share *= 1 - 1.0 / static_cast<double>(n);
+    return share;
+}
+
+class SearchLengthTest : public testing::TestWithParam<LongSearch> {};
+
 // A search that cannot end within a day says so on standard error, in a
-// pipe too, once its rate is measured: the candidate count and the time.
-TEST(SearchLengthTest, ASearchLongerThanADayIsAnnounced) {
+// pipe too, before it starts: the positions it visits, about how many of
+// them hold a candidate (the sample's share of them, which must not count
+// every position as one), the rate and the time.
+TEST_P(SearchLengthTest, ASearchLongerThanADayIsAnnounced) {
     const std::string errPath = "/tmp/lcg-search-long-" + std::to_string(getpid());
-    std::vector<std::string> all = {LCG_PERIOD_BINARY, "--search", "lcg", "--modulus", "2^64", "--threads", "1"};
+    std::vector<std::string> all = {LCG_PERIOD_BINARY, "--search"};
+    all.insert(all.end(), GetParam().arguments.begin(), GetParam().arguments.end());
     std::vector<char*> argv;
     for (std::string& a : all) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -272,13 +299,33 @@ TEST(SearchLengthTest, ASearchLongerThanADayIsAnnounced) {
     int status = 0;
     waitpid(child, &status, 0);
     unlink(errPath.c_str());
-    // 2^60 candidates of 64 bits.
-    EXPECT_NE(said.find("this search tests 1152921504606846976 candidates, "), std::string::npos) << said;
+    const std::string head = "lcg-period: this search visits " + GetParam().positions + " positions, about ";
+    ASSERT_EQ(said.rfind(head, 0), 0u) << said;
+    std::istringstream rest(said.substr(head.size()));
+    double candidates = 0, rate = 0;
+    std::string of, them, these, positions, a, second;
+    rest >> candidates >> of >> them >> these >> rate >> positions >> a >> second;
+    EXPECT_EQ(of + " " + them + " " + these, "of them candidates,") << said;
+    EXPECT_EQ(positions + " " + a + " " + second, "positions a second:") << said;
+    EXPECT_GT(rate, 0) << said;
+    const double share = candidates / std::stod(GetParam().positions);
+    EXPECT_NEAR(share, GetParam().candidateShare, GetParam().candidateShare / 4) << said;
+    EXPECT_NE(said.find(" it needs about "), std::string::npos) << said;
     EXPECT_NE(said.find(" years\n"), std::string::npos) << said;
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
 }
 
-TEST(SearchLengthTest, AShortSearchSaysNothing) {
+INSTANTIATE_TEST_SUITE_P(
+    Searches, SearchLengthTest,
+    testing::Values(LongSearch{"EveryPositionACandidate", {"lcg", "--modulus", "2^64", "--threads", "1"},
+                               "1152921504606846976", 1.0},
+                    LongSearch{"PrimitiveRootsOfAPrime", {"mcg", "--modulus", "2^61-1", "--threads", "1"},
+                               "2305843009213693949",
+                               PhiShare((1ULL << 61) - 2) * static_cast<double>((1ULL << 61) - 2) /
+                                   static_cast<double>((1ULL << 61) - 3)}),
+    [](const testing::TestParamInfo<LongSearch>& info) { return std::string(info.param.name); });
+
+TEST(SearchLengthShortTest, AShortSearchSaysNothing) {
     const Result run = RunProgram({"--search", "mcg", "--modulus", "2^20", "--threads", "1"}, "", kEnglish);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
