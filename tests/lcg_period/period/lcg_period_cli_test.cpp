@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <random>
 #include <sstream>
 #include <string>
@@ -453,7 +454,10 @@ protected:
                 missing_ = true;
                 continue;
             }
-            if (rename(scratch.c_str(), name.c_str()) != 0) std::system(("rm -rf " + scratch).c_str());
+            if (rename(scratch.c_str(), name.c_str()) != 0) {  // another test built it first
+                std::error_code ignored;
+                std::filesystem::remove_all(scratch, ignored);
+            }
         }
     }
     static std::string directory_;
