@@ -331,21 +331,6 @@ Natural RunFamilies(const lcg::LatticeVector& h, const std::vector<u128>& values
     return m / modulus;
 }
 
-// M / g over the whole graph of f: h·p(x) - h·p(0) = x·(h·v) (mod M) with
-// v = (1, B, B^2, ...), so g = gcd(M, h·v mod M).
-Natural GraphFamilies(const lcg::LatticeVector& h, const lcg::Generator& g) {
-    const Natural b = g.b % g.m;
-    Natural up, down, power = Natural(1) % g.m;
-    for (const lcg::SignedInteger& e : h) {
-        (e.negative ? down : up) += (e.magnitude % g.m) * power % g.m;
-        power = power * b % g.m;
-    }
-    up = up % g.m;
-    down = down % g.m;
-    const Natural dot = up >= down ? up - down : up + g.m - down;
-    return dot.IsZero() ? Natural(1) : g.m / lcg::Gcd(g.m, dot);
-}
-
 // The right panel of a window: the figures of t = 3 in words.
 std::vector<std::string> LatticeWords(const lcg::LatticeSection& section) {
     const lcg::DimensionResult& three = section.dimensions[1];
@@ -471,9 +456,9 @@ std::string WindowPicture(const lcg::AnalysisRequest& request, const Window& win
                         "%zu pairs (x, f(x)) with X <= x < X + W and Y <= f(x) < Y + W", pairs.points.size()),
                pairs.points.size()),
     };
-    const Families families{GraphFamilies(section.dimensions[0].vector, g),
-                            GraphFamilies(section.dimensions[1].vector, g)};
-    for (std::string& line : LatticeCaption(section, g, families)) caption.push_back(std::move(line));
+    // The section is that of every state (M' = M), whose family holds
+    // every pair and every triple of the graph: one family each.
+    for (std::string& line : LatticeCaption(section, g, Families{})) caption.push_back(std::move(line));
     caption.push_back(LinesSentence(s, lines, left.lines, spacing, pairs.points.size()));
     return SvgPicture(left, right, caption);
 }
@@ -501,7 +486,11 @@ int RunPicture(const Options& options, std::FILE* out, std::FILE* err) {
 
     std::string svg;
     try {
-        const lcg::LatticeSection section = ExamineLatticeInModule(request.generator, kPictureDimensions);
+        // A window shows the graph over every x, whatever the start: its
+        // figures are those of every state, on the lattice of modulus M; a
+        // run's are those of the states a run visits.
+        const lcg::LatticeSection section = ExamineLatticeInModule(
+            request.generator, kPictureDimensions, window ? lcg::LatticeStates::kEveryState : lcg::LatticeStates::kRun);
         const Utf8Texts utf8;
         if (window) {
             const std::optional<lcg::WindowPairs> pairs = WindowPairs(request.generator, *window, err);
