@@ -33,9 +33,9 @@ lcg::Natural Read(const char* text) {
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) int lcg_lattice_examine(const char* b, const char* c, const char* m,
-                                                                           unsigned dimensions, int everyState,
-                                                                           char** text) {
+extern "C" __attribute__((visibility("default"))) int lcg_lattice_examine_states(const char* b, const char* c,
+                                                                                 const char* m, unsigned dimensions,
+                                                                                 int everyState, char** text) {
     try {
         const lcg::Generator g{Read(b), Read(c), Read(m)};
 #ifdef LCG_LATTICE_PARI_ENGINE

@@ -60,7 +60,7 @@ namespace lcgperiod {
 
 inline constexpr const char* kLatticeModuleFile = "lcg-period-lattice.so";
 inline constexpr const char* kLatticePariModuleFile = LCG_PARI_MODULE_FILE;
-inline constexpr const char* kLatticeExamineSymbol = "lcg_lattice_examine";
+inline constexpr const char* kLatticeExamineSymbol = "lcg_lattice_examine_states";
 inline constexpr const char* kLatticeFreeSymbol = "lcg_lattice_free";
 inline constexpr const char* kSerialCorrelationSymbol = "lcg_serial_correlation";
 inline constexpr const char* kSearchScoreSymbol = "lcg_search_score_modulus";
