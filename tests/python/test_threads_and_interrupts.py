@@ -85,6 +85,17 @@ def native_threads():
     return len(os.listdir("/proc/self/task"))
 
 
+def native_threads_down_to(count, deadline=10.0):
+    """The number of native threads once it is at most `count`, or when the
+    deadline has passed: a thread that Python has joined (the watchdog of
+    faulthandler, a threading.Thread) may stay listed for a moment while
+    the system takes it down."""
+    end = time.monotonic() + deadline
+    while native_threads() > count and time.monotonic() < end:
+        time.sleep(0.01)
+    return native_threads()
+
+
 def test_ctrl_c_stops_a_search_within_a_second():
     lcgperiod.search("lcg", 2**16, multiplier_bits=6)  # loads the module and its threads
     before = native_threads()
@@ -115,7 +126,7 @@ def test_ctrl_c_stops_a_search_within_a_second():
     stopped = time.monotonic()
     killer.join()
     assert stopped - sent[0] < 1.0
-    assert native_threads() <= before
+    assert native_threads_down_to(before) <= before
     assert calls and all(done < total for done, total, _ in calls)
     # At most four a second.
     assert len(calls) <= 4 * 0.6 + 1
