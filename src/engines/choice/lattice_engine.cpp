@@ -85,10 +85,11 @@ const Engine& PariModule() {
 }
 
 // 1 with the section, 2 when the module cannot prove it; throws on a fault.
-int Examine(const Engine& engine, const lcg::Generator& g, unsigned dimensions, lcg::LatticeSection& section) {
+int Examine(const Engine& engine, const lcg::Generator& g, unsigned dimensions, lcg::LatticeStates states,
+            lcg::LatticeSection& section) {
     char* text = nullptr;
     const int status = engine.examine(g.b.ToDecimal().c_str(), g.c.ToDecimal().c_str(), g.m.ToDecimal().c_str(),
-                                      dimensions, &text);
+                                      dimensions, states == lcg::LatticeStates::kEveryState ? 1 : 0, &text);
     const std::string answer = text != nullptr ? text : "";
     engine.release(text);
     if (status == 2) return 2;
@@ -101,29 +102,31 @@ int Examine(const Engine& engine, const lcg::Generator& g, unsigned dimensions, 
 
 // Through PARI while the run is young: true with the section, false when
 // fplll must answer.
-bool ThroughPari(const lcg::Generator& g, unsigned dimensions, lcg::LatticeSection& section) {
+bool ThroughPari(const lcg::Generator& g, unsigned dimensions, lcg::LatticeSection& section,
+                 lcg::LatticeStates states = lcg::LatticeStates::kRun) {
     static int cases = 0;
     if (dimensions > kPariHighestDimension || cases++ >= kCasesThroughPari) return false;
     const Engine& pari = PariModule();
     if (pari.examine == nullptr) return false;
-    return Examine(pari, g, dimensions, section) == 1;
+    return Examine(pari, g, dimensions, states, section) == 1;
 }
 
-lcg::LatticeSection ThroughFplll(const lcg::Generator& g, unsigned dimensions) {
+lcg::LatticeSection ThroughFplll(const lcg::Generator& g, unsigned dimensions,
+                                 lcg::LatticeStates states = lcg::LatticeStates::kRun) {
     const Engine& fplll = FplllModule();
     if (fplll.examine == nullptr) throw LatticeUnavailable(fplll.failure);
     lcg::LatticeSection section;
-    if (Examine(fplll, g, dimensions, section) != 1)
+    if (Examine(fplll, g, dimensions, states, section) != 1)
         throw LatticeUnavailable(Format(_("the lattice section failed: %s"), _("unreadable answer")));
     return section;
 }
 
 }  // namespace
 
-lcg::LatticeSection ExamineLatticeInModule(const lcg::Generator& g, unsigned dimensions) {
+lcg::LatticeSection ExamineLatticeInModule(const lcg::Generator& g, unsigned dimensions, lcg::LatticeStates states) {
     lcg::LatticeSection section;
-    if (ThroughPari(g, dimensions, section)) return section;
-    return ThroughFplll(g, dimensions);
+    if (ThroughPari(g, dimensions, section, states)) return section;
+    return ThroughFplll(g, dimensions, states);
 }
 
 lcg::LatticeSection ExamineLatticeThroughFplll(const lcg::Generator& g, unsigned dimensions) {

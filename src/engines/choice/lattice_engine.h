@@ -21,8 +21,10 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// 2 <= dimensions <= 32. Throws LatticeUnavailable.
-lcg::LatticeSection ExamineLatticeInModule(const lcg::Generator& g, unsigned dimensions);
+// 2 <= dimensions <= 32; the states of a run, or every state of the graph
+// (lattice_section.h). Throws LatticeUnavailable.
+lcg::LatticeSection ExamineLatticeInModule(const lcg::Generator& g, unsigned dimensions,
+                                           lcg::LatticeStates states = lcg::LatticeStates::kRun);
 
 // The same through fplll's module alone, whatever the run has done so far:
 // safe from any number of threads at once, where PARI is bound to the

@@ -33,8 +33,9 @@ lcg::Natural Read(const char* text) {
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) int lcg_lattice_examine(const char* b, const char* c, const char* m,
-                                                                           unsigned dimensions, char** text) {
+extern "C" __attribute__((visibility("default"))) int lcg_lattice_examine_states(const char* b, const char* c,
+                                                                                 const char* m, unsigned dimensions,
+                                                                                 int everyState, char** text) {
     try {
         const lcg::Generator g{Read(b), Read(c), Read(m)};
 #ifdef LCG_LATTICE_PARI_ENGINE
@@ -43,7 +44,8 @@ extern "C" __attribute__((visibility("default"))) int lcg_lattice_examine(const 
 #else
         const lcg::ReductionEngine& engine = lcg::FplllEngine();
 #endif
-        *text = Copy(lcgperiod::EncodeLatticeSection(lcg::ExamineLattice(g, dimensions, engine)));
+        *text = Copy(lcgperiod::EncodeLatticeSection(lcg::ExamineLattice(
+            g, dimensions, engine, everyState != 0 ? lcg::LatticeStates::kEveryState : lcg::LatticeStates::kRun)));
         return *text != nullptr ? 1 : 0;
     } catch (const lcg::UnprovedShortestVector&) {
         *text = nullptr;

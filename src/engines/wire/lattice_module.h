@@ -26,11 +26,14 @@
 
 extern "C" {
 
-// B, C and M in decimal (1 <= M <= 2^128; B and C below 2^256), 2 <= T <= 32.
+// B, C and M in decimal (1 <= M <= 2^128; B and C below 2^256), 2 <= T <= 32;
+// everyState 0 for the states of a run, 1 for every state of the graph
+// (lcg::LatticeStates).
 // On success *text is the encoded section and 1 is returned; on failure
 // *text is a message and 0 is returned; 2 (with *text NULL) when this
 // module cannot prove a shortest vector the case needs (ask the other).
-typedef int LcgLatticeExamine(const char* b, const char* c, const char* m, unsigned dimensions, char** text);
+typedef int LcgLatticeExamine(const char* b, const char* c, const char* m, unsigned dimensions, int everyState,
+                              char** text);
 typedef void LcgLatticeFree(char* text);
 
 // The serial correlation over a period that visits every value (values 0)
@@ -57,7 +60,7 @@ namespace lcgperiod {
 
 inline constexpr const char* kLatticeModuleFile = "lcg-period-lattice.so";
 inline constexpr const char* kLatticePariModuleFile = LCG_PARI_MODULE_FILE;
-inline constexpr const char* kLatticeExamineSymbol = "lcg_lattice_examine";
+inline constexpr const char* kLatticeExamineSymbol = "lcg_lattice_examine_states";
 inline constexpr const char* kLatticeFreeSymbol = "lcg_lattice_free";
 inline constexpr const char* kSerialCorrelationSymbol = "lcg_serial_correlation";
 inline constexpr const char* kSearchScoreSymbol = "lcg_search_score_modulus";

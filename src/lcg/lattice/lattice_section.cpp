@@ -30,11 +30,12 @@ LatticeVector Twice(const LatticeVector& v) {
 
 }  // namespace
 
-LatticeSection ExamineLattice(const Generator& g, unsigned maxDimension, const ReductionEngine& engine) {
+LatticeSection ExamineLattice(const Generator& g, unsigned maxDimension, const ReductionEngine& engine,
+                              LatticeStates states) {
     if (maxDimension < kMinLatticeDimension || maxDimension > kMaxLatticeDimension)
         throw std::out_of_range("lattice dimension outside 2..32");
     LatticeSection section;
-    section.modulus = LatticeModulus(g);
+    section.modulus = states == LatticeStates::kEveryState ? g.m : LatticeModulus(g);
     const Natural b = g.b % g.m;
     SpectralTest test(b, section.modulus, engine);
     // The states: every odd x when M' = M/4, every x otherwise. The odd

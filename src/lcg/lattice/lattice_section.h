@@ -27,8 +27,15 @@ struct LatticeSection {
     bool rogers = false;                    // some t >= 9 is normalised by Rogers' bound
 };
 
+// Whose points a section is about: the states of a run, as the spectral
+// test is published (every odd x when M' = M/4), or every state x of the
+// graph of f, whose t-tuples lie on the lattice of modulus M whatever B and
+// C (M' = M).
+enum class LatticeStates { kRun, kEveryState };
+
 // 2 <= maxDimension <= 32. With PARI's engine a dimension that needs a
 // proved enumeration throws UnprovedShortestVector (reduction_engine.h).
-LatticeSection ExamineLattice(const Generator& g, unsigned maxDimension, const ReductionEngine& engine = FplllEngine());
+LatticeSection ExamineLattice(const Generator& g, unsigned maxDimension, const ReductionEngine& engine = FplllEngine(),
+                              LatticeStates states = LatticeStates::kRun);
 
 }  // namespace lcg

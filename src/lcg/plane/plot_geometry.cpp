@@ -112,6 +112,7 @@ PanelLines LinesInPanel(const WideInteger& s1, const WideInteger& s2, const Wide
         if (std::hypot(ends.back().first - ends.front().first, ends.back().second - ends.front().second) < kShortest)
             continue;
         lines.segments.push_back({ends.front().first, ends.front().second, ends.back().first, ends.back().second});
+        lines.offsets.push_back(k);
     }
     return lines;
 }

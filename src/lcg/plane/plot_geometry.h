@@ -63,6 +63,7 @@ struct PanelLines {
     WideInteger count;              // lines near the panel: those across it, or one or two more
     std::vector<Segment> segments;  // those across it, when count <= the limit asked for; none that only
                                     // touches a corner
+    std::vector<WideInteger> offsets;  // k of each segment: its line is s1·x + s2·y = r + k·g
 };
 PanelLines LinesInPanel(const WideInteger& s1, const WideInteger& s2, const WideInteger& r, const WideInteger& g,
                         const Natural& x, const Natural& y, const Natural& w, std::size_t maxLines);

@@ -206,10 +206,32 @@ WideInteger Residue(const PlaneVector& s, u128 x, u128 y, const WideInteger& m) 
     return value - lcg::FloorDivide(value, m) * m;
 }
 
+// The lines of s that cross the panel and hold at least one of the pairs
+// shown, which lie on s·(x, y) = r + k·g: a line across a corner of the
+// panel that holds none is neither drawn nor counted. Every line across it
+// when no pair is shown.
+template <typename Pairs>
+std::vector<lcg::Segment> LinesHoldingPairs(const lcg::PanelLines& lines, const PlaneVector& s, const WideInteger& r,
+                                            const WideInteger& g, const Pairs& pairs) {
+    if (lines.segments.empty() || pairs.empty()) return lines.segments;
+    std::vector<WideInteger> held;
+    for (const auto& [x, y] : pairs) {
+        const WideInteger k =
+            lcg::FloorDivide(s.s1 * WideInteger::FromU128(x) + s.s2 * WideInteger::FromU128(y) - r, g);
+        if (std::find(held.begin(), held.end(), k) == held.end()) held.push_back(k);
+        if (held.size() == lines.segments.size()) break;
+    }
+    std::vector<lcg::Segment> drawn;
+    for (std::size_t i = 0; i < lines.segments.size(); ++i)
+        if (std::find(held.begin(), held.end(), lines.offsets[i]) != held.end()) drawn.push_back(lines.segments[i]);
+    return drawn;
+}
+
 // The sentence under the picture about the lines of s: drawn, or how many
-// and how far apart. `spacing` is their distance in panel widths; `pairs`
-// the number of pairs in the panel.
-std::string LinesSentence(const PlaneVector& s, const lcg::PanelLines& lines, long double spacing, std::size_t pairs) {
+// and how far apart. `drawn` are the lines drawn, `spacing` their distance
+// in panel widths; `pairs` the number of pairs in the panel.
+std::string LinesSentence(const PlaneVector& s, const lcg::PanelLines& lines, const std::vector<lcg::Segment>& drawn,
+                          long double spacing, std::size_t pairs) {
     std::string vector = "(";
     vector += s.s1.ToDecimal();
     vector += ", ";
@@ -220,19 +242,19 @@ std::string LinesSentence(const PlaneVector& s, const lcg::PanelLines& lines, lo
         return Format(_("Left: the pairs lie on lines of s = %s, %s of the panel apart: about %s of them cross it, too "
                         "many to draw."),
                       vector.c_str(), apart.c_str(), lines.count.ToDecimal().c_str());
-    if (lines.segments.empty())
+    if (drawn.empty())
         return Format(_("Left: the lines of s = %s are %s of the panel apart, and none crosses it."), vector.c_str(),
                       apart.c_str());
     if (pairs == 0)
         return Format(ngettext("Left: no pair in the window; %zu line of s = %s crosses it, drawn; the lines are %s "
                                "of the panel apart.",
                                "Left: no pair in the window; %zu lines of s = %s cross it, drawn, %s of the panel apart.",
-                               lines.segments.size()),
-                      lines.segments.size(), vector.c_str(), apart.c_str());
+                               drawn.size()),
+                      drawn.size(), vector.c_str(), apart.c_str());
     return Format(ngettext("Left: the pairs lie on the %zu drawn line of s = %s, %s of the panel apart.",
                            "Left: the pairs lie on the %zu drawn lines of s = %s, %s of the panel apart.",
-                           lines.segments.size()),
-                  lines.segments.size(), vector.c_str(), apart.c_str());
+                           drawn.size()),
+                  drawn.size(), vector.c_str(), apart.c_str());
 }
 
 // How many interleaved families of the lines (planes) of the dual vector
@@ -309,21 +331,6 @@ Natural RunFamilies(const lcg::LatticeVector& h, const std::vector<u128>& values
     return m / modulus;
 }
 
-// M / g over the whole graph of f: h·p(x) - h·p(0) = x·(h·v) (mod M) with
-// v = (1, B, B^2, ...), so g = gcd(M, h·v mod M).
-Natural GraphFamilies(const lcg::LatticeVector& h, const lcg::Generator& g) {
-    const Natural b = g.b % g.m;
-    Natural up, down, power = Natural(1) % g.m;
-    for (const lcg::SignedInteger& e : h) {
-        (e.negative ? down : up) += (e.magnitude % g.m) * power % g.m;
-        power = power * b % g.m;
-    }
-    up = up % g.m;
-    down = down % g.m;
-    const Natural dot = up >= down ? up - down : up + g.m - down;
-    return dot.IsZero() ? Natural(1) : g.m / lcg::Gcd(g.m, dot);
-}
-
 // The right panel of a window: the figures of t = 3 in words.
 std::vector<std::string> LatticeWords(const lcg::LatticeSection& section) {
     const lcg::DimensionResult& three = section.dimensions[1];
@@ -375,9 +382,14 @@ std::string RunPicture(const Options& options, const lcg::AnalysisRequest& reque
         const WideInteger step = Residue(s, values[n], values[n + 1], m) - r;
         if (!step.IsZero()) modulus = lcg::Gcd(modulus, step.Magnitude());
     }
-    const lcg::PanelLines lines =
-        lcg::LinesInPanel(s.s1, s.s2, r, WideInteger::FromNatural(modulus), zero, zero, g.m, kMaxDrawnLines);
-    left.lines = lines.segments;
+    const WideInteger spacingModulus = WideInteger::FromNatural(modulus);
+    const lcg::PanelLines lines = lcg::LinesInPanel(s.s1, s.s2, r, spacingModulus, zero, zero, g.m, kMaxDrawnLines);
+    std::vector<std::pair<u128, u128>> shown;
+    if (!lines.segments.empty()) {
+        shown.reserve(count);
+        for (std::size_t n = 0; n < count; ++n) shown.emplace_back(values[n], values[n + 1]);
+    }
+    left.lines = LinesHoldingPairs(lines, s, r, spacingModulus, shown);
     const long double spacing =
         WideInteger::FromNatural(modulus).ToLongDouble() / m.ToLongDouble() / static_cast<long double>(two.nu);
 
@@ -399,7 +411,7 @@ std::string RunPicture(const Options& options, const lcg::AnalysisRequest& reque
     const Families families{RunFamilies(two.vector, values, count, g.m),
                             RunFamilies(section.dimensions[1].vector, values, count, g.m)};
     for (std::string& line : LatticeCaption(section, g, families)) caption.push_back(std::move(line));
-    caption.push_back(LinesSentence(s, lines, spacing, count));
+    caption.push_back(LinesSentence(s, lines, left.lines, spacing, count));
     return SvgPicture(left, right, caption);
 }
 
@@ -424,7 +436,12 @@ std::string WindowPicture(const lcg::AnalysisRequest& request, const Window& win
     WideInteger r = s.s2 * WideInteger::FromNatural(g.c % g.m);
     r = r - lcg::FloorDivide(r, m) * m;
     const lcg::PanelLines lines = lcg::LinesInPanel(s.s1, s.s2, r, m, window.x, window.y, window.width, kMaxDrawnLines);
-    left.lines = lines.segments;
+    std::vector<std::pair<u128, u128>> shown;
+    if (!lines.segments.empty()) {
+        shown.reserve(pairs.points.size());
+        for (const lcg::GraphPoint& p : pairs.points) shown.emplace_back(p.x, p.y);
+    }
+    left.lines = LinesHoldingPairs(lines, s, r, m, shown);
     const long double nu = std::sqrt(WideInteger::FromNatural(plane.nu2).ToLongDouble());
     const long double spacing = m.ToLongDouble() / nu / WideInteger::FromNatural(window.width).ToLongDouble();
 
@@ -439,10 +456,10 @@ std::string WindowPicture(const lcg::AnalysisRequest& request, const Window& win
                         "%zu pairs (x, f(x)) with X <= x < X + W and Y <= f(x) < Y + W", pairs.points.size()),
                pairs.points.size()),
     };
-    const Families families{GraphFamilies(section.dimensions[0].vector, g),
-                            GraphFamilies(section.dimensions[1].vector, g)};
-    for (std::string& line : LatticeCaption(section, g, families)) caption.push_back(std::move(line));
-    caption.push_back(LinesSentence(s, lines, spacing, pairs.points.size()));
+    // The section is that of every state (M' = M), whose family holds
+    // every pair and every triple of the graph: one family each.
+    for (std::string& line : LatticeCaption(section, g, Families{})) caption.push_back(std::move(line));
+    caption.push_back(LinesSentence(s, lines, left.lines, spacing, pairs.points.size()));
     return SvgPicture(left, right, caption);
 }
 
@@ -469,7 +486,11 @@ int RunPicture(const Options& options, std::FILE* out, std::FILE* err) {
 
     std::string svg;
     try {
-        const lcg::LatticeSection section = ExamineLatticeInModule(request.generator, kPictureDimensions);
+        // A window shows the graph over every x, whatever the start: its
+        // figures are those of every state, on the lattice of modulus M; a
+        // run's are those of the states a run visits.
+        const lcg::LatticeSection section = ExamineLatticeInModule(
+            request.generator, kPictureDimensions, window ? lcg::LatticeStates::kEveryState : lcg::LatticeStates::kRun);
         const Utf8Texts utf8;
         if (window) {
             const std::optional<lcg::WindowPairs> pairs = WindowPairs(request.generator, *window, err);

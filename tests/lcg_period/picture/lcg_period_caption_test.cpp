@@ -5,7 +5,11 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <array>
+#include <optional>
 #include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -188,5 +192,92 @@ const PictureCase kPictures[] = {
 
 INSTANTIATE_TEST_SUITE_P(Pictures, CaptionTest, testing::ValuesIn(kPictures),
                          [](const testing::TestParamInfo<PictureCase>& info) { return std::string(info.param.name); });
+
+// The drawn lines counted against the pairs themselves: the caption's
+// count is the number of lines of s that hold at least one pair shown,
+// that is the number of values s·(x, y) takes over them, for runs and
+// windows of many small generators.
+struct CountCase {
+    long long b, c, m, x0;
+    std::optional<std::array<long long, 3>> window;  // X, Y, W
+};
+
+void PrintTo(const CountCase& c, std::ostream* os) {
+    *os << "b" << c.b << "_c" << c.c << "_m" << c.m;
+    if (c.window) *os << "_window_" << (*c.window)[0] << "_" << (*c.window)[1] << "_" << (*c.window)[2];
+    else *os << "_from_" << c.x0;
+}
+
+std::string CountCaseName(const CountCase& c) {
+    std::ostringstream name;
+    PrintTo(c, &name);
+    return name.str();
+}
+
+class CaptionCountTest : public testing::TestWithParam<CountCase> {};
+
+TEST_P(CaptionCountTest, TheDrawnLinesAreThoseThatHoldAPair) {
+    const CountCase& c = GetParam();
+    std::vector<std::string> arguments = {"--plot", "-"};
+    if (c.window)
+        for (long long v : *c.window) arguments.push_back(std::to_string(v));
+    if (c.window) arguments.insert(arguments.begin() + 2, "--window");
+    for (long long v : {c.b, c.c, c.m}) arguments.push_back(std::to_string(v));
+    if (!c.window) arguments.push_back(std::to_string(c.x0));
+    const Result run = RunProgram(arguments, "", kEnglish);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const LeftPanel panel = ReadLeftPanel(run.out);
+    CheckCaption(panel, !c.window);
+    std::string left, counted;
+    for (const std::string& line : panel.caption) {
+        if (line.rfind("Left:", 0) == 0) left = line;
+        if (line.find(" and as many triples") != std::string::npos) counted = line;
+    }
+    SCOPED_TRACE(left);
+    std::smatch match;
+    if (!std::regex_search(left, match, std::regex(R"(on the ([0-9]+) drawn lines? of s = \((-?[0-9]+), (-?[0-9]+)\))")))
+        return;  // too many to draw, or no pair shown: CheckCaption has held those
+    const long long drawn = std::stoll(match[1]), s1 = std::stoll(match[2]), s2 = std::stoll(match[3]);
+    std::vector<std::pair<long long, long long>> pairs;
+    if (c.window) {
+        const auto [x, y, w] = *c.window;
+        for (long long v = x; v < x + w && v < c.m; ++v) {
+            const long long f = (c.b * v + c.c) % c.m;
+            if (f >= y && f < y + w) pairs.emplace_back(v, f);
+        }
+    } else {
+        std::smatch shown;
+        ASSERT_TRUE(std::regex_search(counted, shown, std::regex(R"(: ([0-9]+) pairs? and)"))) << counted;
+        long long v = c.x0 % c.m;
+        for (long long n = std::stoll(shown[1]); n > 0; --n) {
+            const long long f = (c.b * v + c.c) % c.m;
+            pairs.emplace_back(v, f);
+            v = f;
+        }
+    }
+    std::set<long long> lines;
+    for (const auto& [x, y] : pairs) lines.insert(s1 * x + s2 * y);
+    EXPECT_EQ(drawn, static_cast<long long>(lines.size())) << "lines of s that hold a pair";
+}
+
+std::vector<CountCase> CountCases() {
+    std::vector<CountCase> cases;
+    for (long long b : {3, 5, 7, 11, 13, 21, 27, 37, 45, 61}) {
+        for (long long c : {0LL, 1LL}) {
+            cases.push_back({b, c, 64, 1, std::nullopt});
+            cases.push_back({b, c, 64, 0, std::array<long long, 3>{0, 0, 64}});
+            cases.push_back({b, c, 64, 0, std::array<long long, 3>{5, 9, 40}});
+        }
+    }
+    for (long long b : {3, 5, 35, 37, 421, 423, 1021})
+        for (long long c : {0LL, 1LL}) cases.push_back({b, c, 1024, 1, std::nullopt});
+    for (long long b : {5, 10, 23}) cases.push_back({b, 0, 97, 2, std::nullopt});
+    for (long long b : {21, 41}) cases.push_back({b, 7, 100, 0, std::nullopt});
+    cases.push_back({3, 0, 1024, 0, std::array<long long, 3>{0, 0, 1024}});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(SmallGenerators, CaptionCountTest, testing::ValuesIn(CountCases()),
+                         [](const testing::TestParamInfo<CountCase>& info) { return CountCaseName(info.param); });
 
 }  // namespace
