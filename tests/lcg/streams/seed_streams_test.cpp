@@ -209,7 +209,11 @@ TEST_P(SeedGroupingTest, GroupsPositionsAndGapsAgainstWalking) {
             ASSERT_TRUE(member.gap);
             if (member.tail.IsZero()) {
                 const auto fromMember = Stream(b, c, m, static_cast<unsigned>(member.entry.Low()));
-                ASSERT_EQ(*member.gap, Natural(fromMember.at(static_cast<unsigned>(next.entry.Low()))));
+                Natural walked(fromMember.at(static_cast<unsigned>(next.entry.Low())));
+                // The last goes round to the first: a whole turn when they
+                // stand on one value, so that the gaps add up to the cycle.
+                if (i + 1 == members.size() && walked.IsZero()) walked = Natural(static_cast<unsigned>(fromOrigin.size()));
+                ASSERT_EQ(*member.gap, walked);
             } else {
                 ASSERT_EQ(*member.gap,
                           Natural(static_cast<unsigned>(BruteSafeLength(streams[member.seed], streams[next.seed]))));
