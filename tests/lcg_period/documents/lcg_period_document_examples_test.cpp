@@ -179,7 +179,11 @@ TEST_P(DocumentExampleTest, TheProgramPrintsWhatTheDocumentShows) {
     const fs::path folder = fs::temp_directory_path() / ("lcg-example-" + std::to_string(::getpid()) + "-" + example.name);
     fs::create_directories(folder);
     const std::string path = fs::path(LCG_PERIOD_BINARY).parent_path().string() + ":/usr/bin:/bin";
-    std::vector<std::string> environment = {"LC_ALL=C.UTF-8", "PATH=" + path};
+    // stdbuf preloads its library ahead of everything: a program built
+    // with AddressSanitizer is told not to mind (elsewhere the variable is
+    // read by nobody).
+    std::vector<std::string> environment = {"LC_ALL=C.UTF-8", "PATH=" + path,
+                                            "ASAN_OPTIONS=verify_asan_link_order=0"};
     if (example.hungarian) environment.push_back("LANGUAGE=hu");
     for (const Command& command : example.commands) {
         SCOPED_TRACE(example.document + ": $ " + command.line);
