@@ -93,7 +93,25 @@ build_sanitized() {
     cmake --build build-sanitize -j "$jobs"
 }
 stage "sanitize build" build_sanitized
-stage "sanitize tests" ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+sanitized_tests() {
+    local log status=0
+    log=$(mktemp)
+    ctest --test-dir build-sanitize --output-on-failure -j "$jobs" "$@" 2>&1 | tee "$log" || status=$?
+    # LeakSanitizer's own tracer can crash at a process's exit ("Tracer
+    # caught signal 11", then "LeakSanitizer has encountered a fatal
+    # error") where libraries were loaded with dlopen: a fault of GCC 12's
+    # runtime, no leak report. Only then are the failed tests run again,
+    # with everything but the leak check; a leak found fails the stage.
+    if [ "$status" -ne 0 ] && grep -q 'LeakSanitizer has encountered a fatal error' "$log" &&
+        ! grep -q 'LeakSanitizer: detected memory leaks' "$log"; then
+        echo "== LeakSanitizer's tracer crashed (no leak was reported): the failed tests again without the leak check"
+        status=0
+        ASAN_OPTIONS=detect_leaks=0 ctest --test-dir build-sanitize --output-on-failure --rerun-failed || status=$?
+    fi
+    rm -f "$log"
+    return "$status"
+}
+stage "sanitize tests" sanitized_tests
 stage "fuzz build" tests/fuzz/smoke.sh --build-only build-fuzz
 stage fuzz tests/fuzz/smoke.sh build-fuzz
 stage_wait side

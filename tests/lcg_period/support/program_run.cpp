@@ -67,6 +67,12 @@ Result RunProgramIn(const std::string& binary, const std::vector<std::string>& a
     argv.push_back(nullptr);
     std::vector<char*> envp;
     for (const std::string& entry : environment) envp.push_back(const_cast<char*>(entry.c_str()));
+    // The sanitizers' settings of the run reach the program too: they are
+    // the run's, not the case's.
+    std::vector<std::string> sanitizers;
+    for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
+        if (const char* value = std::getenv(name)) sanitizers.push_back(std::string(name) + "=" + value);
+    for (const std::string& entry : sanitizers) envp.push_back(const_cast<char*>(entry.c_str()));
     envp.push_back(nullptr);
 
     const pid_t child = fork();
