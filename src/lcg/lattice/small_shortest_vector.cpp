@@ -34,6 +34,18 @@ std::optional<Natural> ExactNorm(const LatticeVector& v) {
     return sum;
 }
 
+// The shortest row of the basis, exactly and oriented: the enumerations'
+// first radius. None when a row's squared length leaves the word range.
+std::optional<ShortVector> ShortestRow(const std::vector<LatticeVector>& rows) {
+    std::optional<ShortVector> shortest;
+    for (const LatticeVector& row : rows) {
+        const auto norm = ExactNorm(row);
+        if (norm && (!shortest || *norm < shortest->norm2)) shortest = ShortVector{*norm, row};
+    }
+    if (shortest) Orient(shortest->vector);
+    return shortest;
+}
+
 class Enumeration {
 public:
     explicit Enumeration(const std::vector<LatticeVector>& basis) : exact_(basis), t_(basis.size()) {}
@@ -63,17 +75,9 @@ public:
             if (row.size() != t_) return std::nullopt;
         Prepare();
         // The shortest basis vector, exactly: the first radius.
-        std::optional<std::size_t> first;
-        for (std::size_t i = 0; i < t_; ++i) {
-            const auto norm = ExactNorm(exact_[i]);
-            if (norm && (!first || *norm < best_.norm2)) {
-                best_.norm2 = *norm;
-                first = i;
-            }
-        }
+        const std::optional<ShortVector> first = ShortestRow(exact_);
         if (!first) return std::nullopt;
-        best_.vector = exact_[*first];
-        Orient(best_.vector);
+        best_ = *first;
         if (!Orthogonalise() || !RoundingIsSmall()) return std::nullopt;
         x_.assign(t_, 0);
         Level(static_cast<int>(t_) - 1, 0.0L, true);
@@ -210,17 +214,9 @@ public:
 
     std::optional<ShortVector> Shortest() {
         if (!Valid(kMaxSmallDimension)) return std::nullopt;
-        std::optional<std::size_t> first;
-        for (std::size_t i = 0; i < t_; ++i) {
-            const auto norm = ExactNorm(exact_[i]);
-            if (norm && (!first || *norm < best_.norm2)) {
-                best_.norm2 = *norm;
-                first = i;
-            }
-        }
+        const std::optional<ShortVector> first = ShortestRow(exact_);
         if (!first) return std::nullopt;
-        best_.vector = exact_[*first];
-        Orient(best_.vector);
+        best_ = *first;
         if (!Orthogonalise()) return std::nullopt;
         SetRadius();
         x_.assign(t_, 0);
