@@ -37,7 +37,8 @@ FieldPolynomial CharacteristicPolynomial(const Mrg& g, const Natural& prime) {
     return poly;
 }
 
-Natural PeriodModuloPrime(const Mrg& g, const MrgState& state, const Natural& prime) {
+// The minimal polynomial mod the prime of the state's sequence.
+FieldPolynomial MinimalPolynomialModulo(const Mrg& g, const MrgState& state, const Natural& prime) {
     Mrg local{prime, {}};
     for (const Natural& a : g.a) local.a.push_back(a % prime);
     MrgState s;
@@ -49,14 +50,23 @@ Natural PeriodModuloPrime(const Mrg& g, const MrgState& state, const Natural& pr
         s = Step(local, s);
         terms.push_back(p.Reduce(s.back()));
     }
-    return OrderOfZ(prime, MinimalPolynomial(p, terms));
+    return MinimalPolynomial(p, terms);
 }
 
 }  // namespace
 
-Natural MrgPeriod(const Mrg& g, const MrgState& state) {
+Natural MrgPeriod(const Mrg& g, const MrgState& state) { return MrgPeriodFinder(g).PeriodOf(state); }
+
+MrgPeriodFinder::MrgPeriodFinder(Mrg g) : g_(std::move(g)), primes_(DistinctPrimes(g_)) {}
+
+Natural MrgPeriodFinder::PeriodOf(const MrgState& state) {
     Natural period(1);
-    for (const Natural& prime : DistinctPrimes(g)) period = Lcm(period, PeriodModuloPrime(g, state, prime));
+    for (const Natural& prime : primes_) {
+        auto key = std::make_pair(prime, MinimalPolynomialModulo(g_, state, prime));
+        auto found = orders_.find(key);
+        if (found == orders_.end()) found = orders_.emplace(key, OrderOfZ(prime, key.second, powerPrimes_)).first;
+        period = Lcm(period, found->second);
+    }
     return period;
 }
 

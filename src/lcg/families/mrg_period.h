@@ -17,15 +17,33 @@
 // reach (polynomial_order.h).
 #pragma once
 
+#include <map>
 #include <optional>
+#include <utility>
 
 #include "lcg/arithmetic/natural.h"
 #include "lcg/families/multiple_recursive.h"
+#include "lcg/families/polynomial_order.h"
 
 namespace lcg {
 
 // The period of the run from the state (a valid state of g, zero allowed).
 Natural MrgPeriod(const Mrg& g, const MrgState& state);
+
+// The same for many states of one generator: m and the numbers p^d - 1
+// are factored once, and the order of z is found once for each minimal
+// polynomial (a divisor of P, so few). One object per thread.
+class MrgPeriodFinder {
+public:
+    explicit MrgPeriodFinder(Mrg g);
+    Natural PeriodOf(const MrgState& state);
+
+private:
+    Mrg g_;
+    std::vector<Natural> primes_;
+    PowerMinusOnePrimes powerPrimes_;
+    std::map<std::pair<Natural, FieldPolynomial>, Natural> orders_;  // (p, minimal polynomial) -> order of z
+};
 
 // The largest period over all states (the lcm over the primes of m of the
 // order of z modulo P).

@@ -100,10 +100,11 @@ Natural PowerOf(const Natural& p, unsigned d) {
 }
 
 // The order of z modulo e, every irreducible factor of e of degree d.
-Natural OrderDividing(const Modulus& p, const Natural& prime, const FieldPolynomial& e, unsigned d) {
+Natural OrderDividing(const Modulus& p, const Natural& prime, const FieldPolynomial& e, unsigned d,
+                      PowerMinusOnePrimes& primes) {
     const FieldPolynomial z = Remainder(p, {0, p.Reduce(Natural(1))}, e);
     Natural order = PowerOf(prime, d) - Natural(1);
-    for (const Natural& q : PrimesOfPowerMinusOne(prime, d)) {
+    for (const Natural& q : primes.Of(prime, d)) {
         while ((order % q).IsZero() && IsOne(PowerModulo(p, z, order / q, e))) order = order / q;
     }
     return order;
@@ -163,7 +164,19 @@ std::vector<Natural> PrimesOfPowerMinusOne(const Natural& p, unsigned d) {
     return primes;
 }
 
+const std::vector<Natural>& PowerMinusOnePrimes::Of(const Natural& p, unsigned d) {
+    const auto key = std::make_pair(p, d);
+    auto found = known_.find(key);
+    if (found == known_.end()) found = known_.emplace(key, PrimesOfPowerMinusOne(p, d)).first;
+    return found->second;
+}
+
 Natural OrderOfZ(const Natural& prime, const FieldPolynomial& g) {
+    PowerMinusOnePrimes primes;
+    return OrderOfZ(prime, g, primes);
+}
+
+Natural OrderOfZ(const Natural& prime, const FieldPolynomial& g, PowerMinusOnePrimes& primes) {
     const Modulus p(prime);
     if (g.size() <= 1) return Natural(1);
     const unsigned degree = Degree(g);
@@ -181,7 +194,7 @@ Natural OrderOfZ(const Natural& prime, const FieldPolynomial& g) {
             if (d % e == 0) factors = Quotient(p, factors, piece);
         exact[d] = factors;
         if (factors.size() > 1) {
-            const Natural order = OrderDividing(p, prime, factors, d);
+            const Natural order = OrderDividing(p, prime, factors, d, primes);
             const Natural common = Gcd(radicalOrder, order);
             radicalOrder = CheckedProduct(radicalOrder / common, order, "the period");
         }

@@ -28,6 +28,8 @@
 // (family_error.h).
 #pragma once
 
+#include <map>
+#include <utility>
 #include <vector>
 
 #include "lcg/arithmetic/natural.h"
@@ -42,11 +44,22 @@ using FieldPolynomial = std::vector<u128>;
 // twice its linear complexity); {1} for the zero sequence.
 FieldPolynomial MinimalPolynomial(const Modulus& p, const std::vector<u128>& terms);
 
-// The order of z modulo g: g monic, of degree >= 0, g(0) != 0, p prime.
-// 1 for g = 1.
-Natural OrderOfZ(const Natural& p, const FieldPolynomial& g);
-
 // The primes of p^d - 1, ascending, from its cyclotomic pieces.
 std::vector<Natural> PrimesOfPowerMinusOne(const Natural& p, unsigned d);
+
+// The same, each (p, d) factored once: for the many states of one
+// generator. One object per thread.
+class PowerMinusOnePrimes {
+public:
+    const std::vector<Natural>& Of(const Natural& p, unsigned d);
+
+private:
+    std::map<std::pair<Natural, unsigned>, std::vector<Natural>> known_;
+};
+
+// The order of z modulo g: g monic, of degree >= 0, g(0) != 0, p prime.
+// 1 for g = 1.
+Natural OrderOfZ(const Natural& p, const FieldPolynomial& g, PowerMinusOnePrimes& primes);
+Natural OrderOfZ(const Natural& p, const FieldPolynomial& g);
 
 }  // namespace lcg

@@ -87,11 +87,13 @@ void CheckAgainstBruteForce(std::int64_t m, const std::vector<std::int64_t>& a, 
     const std::vector<std::int64_t> lengths = familybrute::CycleLengths(successor);
     const lcg::Mrg g = MrgOf(m, a);
     std::int64_t largest = 0;
+    lcg::MrgPeriodFinder finder(g);
     for (std::int64_t s = 0; s < states; ++s) {
         largest = std::max(largest, lengths[static_cast<std::size_t>(s)]);
-        ASSERT_EQ(lcg::MrgPeriod(g, NaturalState(StateOf(s, m, k))), Natural(static_cast<lcg::u128>(lengths[static_cast<std::size_t>(s)])))
+        ASSERT_EQ(finder.PeriodOf(NaturalState(StateOf(s, m, k))), Natural(static_cast<lcg::u128>(lengths[static_cast<std::size_t>(s)])))
             << "state " << s;
     }
+    EXPECT_EQ(lcg::MrgPeriod(g, NaturalState(StateOf(states - 1, m, k))), Natural(static_cast<lcg::u128>(lengths.back())));
     EXPECT_EQ(lcg::MrgLargestPeriod(g), Natural(static_cast<lcg::u128>(largest)));
     bool full = true;
     for (std::int64_t s = 1; s < states; ++s) full = full && lengths[static_cast<std::size_t>(s)] == states - 1;
