@@ -113,4 +113,26 @@ DimensionResult FamilySpectralTest::Next() {
     return result;
 }
 
+LatticeSection FamilyLatticeSection(const std::vector<Mrg>& components, unsigned maxDimension,
+                                    const ReductionEngine& engine) {
+    if (maxDimension < kMinLatticeDimension || maxDimension > kMaxLatticeDimension)
+        throw std::out_of_range("lattice section dimensions");
+    LatticeSection section;
+    section.modulus = ProductOfModuli(components);
+    FamilySpectralTest test(components, engine);
+    std::vector<double> figures;
+    for (unsigned t = kMinLatticeDimension; t <= maxDimension; ++t) {
+        section.dimensions.push_back(test.Next());
+        const double figure = section.dimensions.back().figure;
+        figures.push_back(figure);
+        if (section.worstDimension == 0 || figure < section.minFigure) {
+            section.minFigure = figure;
+            section.worstDimension = t;
+        }
+    }
+    section.harmonicFigure = HarmonicFigure(figures);
+    section.rogers = maxDimension > 8;
+    return section;
+}
+
 }  // namespace lcg

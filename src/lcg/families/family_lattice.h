@@ -43,6 +43,7 @@
 #include <vector>
 
 #include "lcg/families/multiple_recursive.h"
+#include "lcg/lattice/lattice_section.h"
 #include "lcg/lattice/reduction_engine.h"
 #include "lcg/lattice/spectral_test.h"
 
@@ -53,6 +54,13 @@ std::vector<LatticeVector> FamilyDualBasis(const std::vector<Mrg>& components, u
 
 // ln of the dual lattice's determinant in dimension t.
 long double FamilyLogDeterminant(const std::vector<Mrg>& components, unsigned t);
+
+// t = 2..maxDimension as one section, in the LCG path's form
+// (lattice_section.h): modulus m = m_1···m_J, the least figure and its t
+// (the lowest on ties), the harmonic figure, Rogers' normalisation above
+// t = 8. No plane counts. 2 <= maxDimension <= 32.
+LatticeSection FamilyLatticeSection(const std::vector<Mrg>& components, unsigned maxDimension,
+                                    const ReductionEngine& engine = FplllEngine());
 
 class FamilySpectralTest {
 public:

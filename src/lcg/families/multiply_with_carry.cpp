@@ -50,6 +50,8 @@ Natural MwcMultiplier(const Mwc& g) {
     return inverse % m;
 }
 
+Mrg EquivalentMcg(const Mwc& g) { return CheckedMrg(MwcModulus(g), {MwcMultiplier(g)}); }
+
 MwcState Step(const Mwc& g, const MwcState& state) {
     const Natural sum = g.a * state.x.front() + state.carry;
     const Division d = Divide(sum, g.b);

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "lcg/arithmetic/natural.h"
+#include "lcg/families/multiple_recursive.h"
 
 namespace lcg {
 
@@ -50,6 +51,11 @@ void CheckMwcState(const Mwc& g, const MwcState& state);
 
 Natural MwcModulus(const Mwc& g);     // a·b^r - 1
 Natural MwcMultiplier(const Mwc& g);  // b^-1 mod m
+
+// The equivalent MCG as an MRG of order 1, for its lattice
+// (family_lattice.h): the points z/m over every z. m >= 2 (else
+// FamilyInputError).
+Mrg EquivalentMcg(const Mwc& g);
 
 MwcState Step(const Mwc& g, const MwcState& state);
 

@@ -5,11 +5,14 @@
 
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "lcg/families/family_error.h"
 #include "lcg/families/family_lattice.h"
 #include "lcg/families/multiple_recursive.h"
+#include "lcg/families/multiply_with_carry.h"
+#include "lcg/lattice/lattice_section.h"
 #include "lcg/lattice/spectral_test.h"
 #include "lcg/period/modulus.h"
 
@@ -137,6 +140,33 @@ TEST(FamilyLatticeTest, OrderOneIsTheLcgSpectralTest) {
             EXPECT_EQ(a.figure, b.figure);
             EXPECT_EQ(a.distance, b.distance);
         }
+    }
+}
+
+// The equivalent MCG of a multiply-with-carry generator has the lattice the
+// LCG path gives that MCG over every state, section for section.
+TEST(FamilyLatticeTest, MwcEquivalentIsTheLcgSection) {
+    const std::vector<std::tuple<u128, u128, unsigned>> cases = {
+        {4294967118u, u128{1} << 32, 1}, {1791398085u, u128{1} << 32, 1}, {30903, 65536, 2},
+        {5, 10, 3}, {0xFFFFFFFFFFFFFFFF, u128{1} << 64, 1}, {1, 3, 2}};
+    for (const auto& [a, b, lag] : cases) {
+        const lcg::Mwc mwc = lcg::CheckedMwc(Natural(a), Natural(b), lag);
+        const lcg::Mrg mcg = lcg::EquivalentMcg(mwc);
+        SCOPED_TRACE("m = " + mcg.m.ToDecimal());
+        const lcg::LatticeSection family = lcg::FamilyLatticeSection({mcg}, 12);
+        const lcg::LatticeSection lcgSection =
+            lcg::ExamineLattice({mcg.a[0], Natural(0), mcg.m}, 12, lcg::FplllEngine(), lcg::LatticeStates::kEveryState);
+        EXPECT_EQ(family.modulus, lcgSection.modulus);
+        ASSERT_EQ(family.dimensions.size(), lcgSection.dimensions.size());
+        for (std::size_t i = 0; i < family.dimensions.size(); ++i) {
+            EXPECT_EQ(family.dimensions[i].nu2, lcgSection.dimensions[i].nu2);
+            EXPECT_EQ(family.dimensions[i].vector, lcgSection.dimensions[i].vector);
+            EXPECT_EQ(family.dimensions[i].figure, lcgSection.dimensions[i].figure);
+        }
+        EXPECT_EQ(family.minFigure, lcgSection.minFigure);
+        EXPECT_EQ(family.worstDimension, lcgSection.worstDimension);
+        EXPECT_EQ(family.harmonicFigure, lcgSection.harmonicFigure);
+        EXPECT_EQ(family.rogers, lcgSection.rogers);
     }
 }
 
