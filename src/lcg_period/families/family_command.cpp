@@ -60,7 +60,7 @@ std::string JsonMatrix(const lcg::ResidueMatrix& matrix) {
 std::string Line(const char* label, const std::string& value) {
     std::string text = label;
     const std::size_t width = DisplayWidth(text);
-    text.append(width < 24 ? 24 - width : 1, ' ');
+    text.append(width < 28 ? 28 - width : 1, ' ');
     return text + value + "\n";
 }
 
