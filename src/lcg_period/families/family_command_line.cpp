@@ -133,9 +133,8 @@ FamilyOptions Parse(const std::vector<std::string>& arguments) {
     if (given.count("--lag") && options.kind != FamilyKind::kMwc)
         throw Fault{Format(_("option '%s' does not apply to %s"), "--lag", command.c_str())};
     options.json = given.count("--json") != 0;
-    options.lattice = given.count("--lattice") != 0;
+    options.lattice = given.count("--lattice") != 0 || given.count("--dimensions") != 0;  // as for an LCG
     if (given.count("--dimensions")) {
-        if (!options.lattice) throw Fault{_("option '--dimensions' goes with --lattice")};
         const std::string& text = given["--dimensions"].front();
         const lcg::ExpressionResult t = lcg::EvaluateExpression(text);
         if (!t.value || *t.value < Natural(2) || *t.value > Natural(32))

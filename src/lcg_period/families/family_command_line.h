@@ -7,7 +7,8 @@
 // each with [--lattice] [--dimensions T] [--json] [--jump N]. A
 // description M:A1,...,Ak is one argument; coefficients, deltas and state
 // values may be negative ("-810728") or expressions (2^32-209), and are
-// taken mod their modulus. Every number is at most 2^128 (N below 2^256).
+// taken mod their modulus; --dimensions implies --lattice, as for an LCG.
+// Every number is at most 2^128 (N below 2^256).
 // An option given twice, one that does not apply, an argument that looks
 // like an option where a value is due, and each fault of the generator are
 // refused with a message that names them (status 2).
