@@ -68,4 +68,8 @@ echo "lcg-period --jump, --distance and --seeds as packaged:"
 echo
 "$build/tools/lcg_streams_bench" "$shipped/stage/usr/bin/lcg-period"
 echo
+echo "The generator families (MRGs, combinations), the library in process:"
+echo
+"$build/tools/lcg_families_bench"
+echo
 echo "Load average after: $(cut -d' ' -f1-3 /proc/loadavg)"

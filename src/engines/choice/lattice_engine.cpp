@@ -151,6 +151,27 @@ std::optional<lcg::SerialCorrelation> SerialCorrelationInModule(const lcg::Gener
     return decoded;
 }
 
+lcg::LatticeSection FamilyLatticeInModule(const std::string& components, unsigned dimensions) {
+    static const auto function = []() -> std::pair<LcgFamilyLattice*, std::string> {
+        const Engine& fplll = FplllModule();
+        if (fplll.examine == nullptr) return {nullptr, fplll.failure};
+        const optionalmodule::Module module = optionalmodule::Load(kLatticeModuleFile);
+        optionalmodule::Failure failure;
+        auto* examine = module.FunctionNamed<LcgFamilyLattice>(kFamilyLatticeSymbol, &failure);
+        if (examine == nullptr) return {nullptr, Why(kLatticeModuleFile, failure)};
+        return {examine, {}};
+    }();
+    if (function.first == nullptr) throw LatticeUnavailable(function.second);
+    char* text = nullptr;
+    const int status = function.first(components.c_str(), dimensions, &text);
+    const std::string answer = text != nullptr ? text : "";
+    FplllModule().release(text);
+    if (status != 1) throw LatticeUnavailable(Format(_("the lattice section failed: %s"), answer.c_str()));
+    auto decoded = DecodeLatticeSection(answer);
+    if (!decoded) throw LatticeUnavailable(Format(_("the lattice section failed: %s"), _("unreadable answer")));
+    return std::move(*decoded);
+}
+
 SearchScoreFunction* SearchScoreInModule() {
     static const auto function = []() -> std::pair<LcgSearchScore*, std::string> {
         const Engine& fplll = FplllModule();

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "lcg/lattice/lattice_section.h"
@@ -40,6 +41,11 @@ std::optional<lcg::SerialCorrelation> SerialCorrelationInModule(const lcg::Gener
 using SearchScoreFunction = int(std::uint64_t, std::uint64_t, std::uint64_t, std::uint64_t, unsigned, int, double,
                                 double, double*, char**);
 SearchScoreFunction* SearchScoreInModule();
+
+// The spectral test of an MRG or a combination (lcg::FamilyLatticeSection)
+// in fplll's module: components as "M:A1,...,Ak" joined by ";" (decimal
+// residues, checked already). Throws LatticeUnavailable.
+lcg::LatticeSection FamilyLatticeInModule(const std::string& components, unsigned dimensions);
 
 // Frees a message of the module.
 void FreeModuleText(char* text);

@@ -2,12 +2,17 @@
 // compiles this file once for each engine (LCG_LATTICE_PARI_ENGINE).
 #include "engines/wire/lattice_module.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "lcg/arithmetic/number_expression.h"
+#ifndef LCG_LATTICE_PARI_ENGINE
+#include "lcg/families/family_lattice.h"
+#endif
 #include "lcg/lattice/lattice_section.h"
 #include "lcg/lattice/reduction_engine.h"
 #include "lcg/lattice/serial_correlation.h"
@@ -94,6 +99,39 @@ extern "C" __attribute__((visibility("default"))) int lcg_search_score_modulus(
         *message = Copy("unknown fault");
     }
     return -1;
+}
+#endif
+
+#ifndef LCG_LATTICE_PARI_ENGINE
+extern "C" __attribute__((visibility("default"))) int lcg_family_lattice_examine(const char* components,
+                                                                                 unsigned dimensions, char** text) {
+    try {
+        std::vector<lcg::Mrg> mrgs;
+        const std::string all(components);
+        std::size_t start = 0;
+        while (start <= all.size()) {
+            const std::size_t end = std::min(all.find(';', start), all.size());
+            const std::string one = all.substr(start, end - start);
+            const std::size_t colon = one.find(':');
+            if (colon == std::string::npos) throw std::invalid_argument("no ':' in " + one);
+            std::vector<lcg::Natural> a;
+            std::size_t from = colon + 1;
+            while (from <= one.size()) {
+                const std::size_t comma = std::min(one.find(',', from), one.size());
+                a.push_back(Read(one.substr(from, comma - from).c_str()));
+                from = comma + 1;
+            }
+            mrgs.push_back(lcg::CheckedMrg(Read(one.substr(0, colon).c_str()), a));
+            start = end + 1;
+        }
+        *text = Copy(lcgperiod::EncodeLatticeSection(lcg::FamilyLatticeSection(mrgs, dimensions)));
+        return *text != nullptr ? 1 : 0;
+    } catch (const std::exception& fault) {
+        *text = Copy(fault.what());
+    } catch (...) {
+        *text = Copy("unknown fault");
+    }
+    return 0;
 }
 #endif
 

@@ -54,6 +54,14 @@ typedef int LcgSerialCorrelation(const char* b, const char* c, const char* m, in
 typedef int LcgSearchScore(uint64_t bLow, uint64_t bHigh, uint64_t mLow, uint64_t mHigh, unsigned dimensions,
                            int score, double threshold, double floor, double* figures, char** message);
 
+// The spectral test of an MRG or a combination of MRGs
+// (lcg::FamilyLatticeSection, family_lattice.h), in lcg-period-lattice.so
+// only: the components as "M:A1,...,Ak" joined by ";", in decimal, residues
+// with the last coefficient nonzero, pairwise coprime moduli whose product
+// is at most 2^128; 2 <= T <= 32. 1 with *text the encoded section, 0 with
+// a message. Safe from any number of threads at once.
+typedef int LcgFamilyLattice(const char* components, unsigned dimensions, char** text);
+
 }
 
 namespace lcgperiod {
@@ -64,5 +72,6 @@ inline constexpr const char* kLatticeExamineSymbol = "lcg_lattice_examine_states
 inline constexpr const char* kLatticeFreeSymbol = "lcg_lattice_free";
 inline constexpr const char* kSerialCorrelationSymbol = "lcg_serial_correlation";
 inline constexpr const char* kSearchScoreSymbol = "lcg_search_score_modulus";
+inline constexpr const char* kFamilyLatticeSymbol = "lcg_family_lattice_examine";
 
 }  // namespace lcgperiod

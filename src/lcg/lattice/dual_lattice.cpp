@@ -35,15 +35,17 @@ Natural DualLattice::FirstNorm2() const {
     return sum;
 }
 
-ShortVector DualLattice::Shortest() const {
-    if (Dimension() <= kMaxSmallDimension) {
-        if (auto found = SmallShortestVector(rows_)) return std::move(*found);
+ShortVector DualLattice::Shortest() const { return ShortestOfReducedBasis(rows_, *engine_); }
+
+ShortVector ShortestOfReducedBasis(const std::vector<LatticeVector>& reducedBasis, const ReductionEngine& engine) {
+    if (reducedBasis.size() <= kMaxSmallDimension) {
+        if (auto found = SmallShortestVector(reducedBasis)) return std::move(*found);
     }
-    auto proved = engine_->ProvedShortest(rows_);
+    auto proved = engine.ProvedShortest(reducedBasis);
     if (!proved) throw UnprovedShortestVector();
     // fplll names one of the shortest vectors; the least of them is kept,
     // as the own enumeration keeps it.
-    if (auto least = LeastVectorOfLength(rows_, proved->norm2)) proved->vector = std::move(*least);
+    if (auto least = LeastVectorOfLength(reducedBasis, proved->norm2)) proved->vector = std::move(*least);
     Orient(proved->vector);
     return std::move(*proved);
 }

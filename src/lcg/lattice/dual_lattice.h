@@ -74,4 +74,12 @@ private:
     std::vector<LatticeVector> rows_;
 };
 
+// A shortest nonzero vector of the lattice of an LLL-reduced basis (t
+// independent rows of length t, t <= 32), under the rule of
+// DualLattice::Shortest: the own enumeration up to t = 8, the engine's
+// proved one above, the least in LexicographicallyLess either way. Throws
+// UnprovedShortestVector as Shortest does. For lattices built elsewhere
+// (the generator families).
+ShortVector ShortestOfReducedBasis(const std::vector<LatticeVector>& reducedBasis, const ReductionEngine& engine);
+
 }  // namespace lcg

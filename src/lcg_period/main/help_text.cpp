@@ -106,6 +106,23 @@ void WriteHelp(std::FILE* out) {
                  "\n"
                  "Status 3: a discrete logarithm did not finish within 10 s (possible only\n"
                  "when a prime p of M has a prime above 2^50 in p - 1); no distance is claimed.\n"));
+    Write(out, _("\n"
+                 "Generator families:\n"
+                 "       lcg-period --mrg M:A1,...,Ak [--state X1,...,Xk] [OPTIONS]\n"
+                 "       lcg-period --combined M1:A... M2:A... ... [--deltas D1,...,DJ]\n"
+                 "                  [--state S1;S2;...] [OPTIONS]\n"
+                 "       lcg-period --mwc A B [--lag R] [--state X1,...,XR,C] [OPTIONS]\n"
+                 "       OPTIONS: [--json] [--lattice] [--dimensions T] [--jump N]\n"
+                 "\n"
+                 "  --mrg         x(n) = (A1*x(n-1) + ... + Ak*x(n-k)) mod M, k <= 8: the\n"
+                 "                period, the full-period verdict (prime M)\n"
+                 "  --combined    MRGs of coprime moduli, output sum of Dj*xj(n)/Mj mod 1:\n"
+                 "                the equivalent MRG of modulus M1*...*MJ and the period\n"
+                 "  --mwc A B     x(n) = (A*x(n-R) + c) mod B with carry c: the equivalent\n"
+                 "                MCG of modulus A*B^R - 1 and multiplier B^-1\n"
+                 "  --jump N      the matrix A^N on the state, oldest first, and the state N\n"
+                 "                steps on\n"
+                 "Coefficients, deltas and states may be negative; the state is oldest first.\n"));
 }
 
 void WriteVersion(std::FILE* out) { Write(out, "lcg-period (tavelmirdon) " LCG_PERIOD_VERSION "\n"); }

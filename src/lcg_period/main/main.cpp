@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "lcg_period/families/family_command.h"
 #include "lcg_period/input/command_line.h"
 #include "lcg_period/input/input_errors.h"
 #include "lcg_period/io/messages.h"
@@ -30,6 +31,22 @@ int RefuseUsage(const lcgperiod::UsageError& error) {
 int main(int argc, char** argv) {
     using namespace lcgperiod;
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    if (IsFamilyCommandLine(arguments)) {
+        const ParsedFamilyCommandLine parsed = ParseFamilyCommandLine(arguments);
+        StartMessages(parsed.options && parsed.options->json);
+        if (!parsed.options) {
+            // Read again now that the messages speak the user's language.
+            Complain(stderr, ParseFamilyCommandLine(arguments).error);
+            Complain(stderr, _("try 'lcg-period --help' for more information"));
+            return kUsageError;
+        }
+        try {
+            return RunFamily(*parsed.options, stdout, stderr);
+        } catch (const std::exception& fault) {
+            Complain(stderr, Format(_("internal error: %s"), fault.what()));
+        }
+        return kUsageError;
+    }
     if (IsSearchCommandLine(arguments)) {
         const ParsedSearchCommandLine parsed = ParseSearchCommandLine(arguments);
         StartMessages(parsed.options && parsed.options->json);

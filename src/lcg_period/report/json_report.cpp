@@ -119,6 +119,8 @@ void AddQuality(Object& object, const QualityFacts& q) {
 
 }  // namespace
 
+std::string JsonLattice(const lcg::LatticeSection& section) { return Lattice(section); }
+
 std::string JsonString(std::string_view text) {
     std::string json = "\"";
     for (char ch : text) {

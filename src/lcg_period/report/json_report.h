@@ -44,4 +44,7 @@ std::string JsonBadLine(std::size_t lineNumber, const std::string& error);
 // A JSON string literal; bytes above 127 are passed as they are.
 std::string JsonString(std::string_view text);
 
+// The "lattice" object alone, as above: for the generator families.
+std::string JsonLattice(const lcg::LatticeSection& section);
+
 }  // namespace lcgperiod
