@@ -14,15 +14,16 @@
 #include "lcg/period/potency.h"
 #include "lcg/period/verdict.h"
 #include "lcg_period/input/command_line.h"
-#include "lcg_period/input/input_errors.h"
 #include "engines/choice/lattice_engine.h"
+#include "api/case.h"
 #include "pari_thread.h"
+#include "python_errors.h"
 #include "python_numbers.h"
 #include "result_classes.h"
 
 namespace py = pybind11;
 using lcg::Natural;
-using lcgperiod::Field;
+using lcgapi::Parameter;
 
 namespace lcgpython {
 namespace {
@@ -181,37 +182,31 @@ py::object LatticeResult(const lcg::Generator& g, const LatticeFacts& facts) {
 }
 
 py::object Analyse(py::handle b, py::handle c, py::handle m, py::handle x0, bool cycles, py::handle values) {
-    lcg::AnalysisRequest request{{CaseField(b, Field::kB), CaseField(c, Field::kC), CaseField(m, Field::kM)},
-                                 std::nullopt, cycles, 0};
-    if (!x0.is_none()) request.x0 = CaseField(x0, Field::kX0);
-    const std::optional<Natural> count = Number(values);
-    if (!count || *count > Natural(lcgperiod::kMaxValues))
-        throw py::value_error(lcgperiod::DescribeUsageError(lcgperiod::MakeUsageError(lcgperiod::UsageFault::kBadValueCount, DecimalOf(values))));
-    if (!count->IsZero()) {
-        if (!request.x0) throw py::value_error(lcgperiod::DescribeUsageError(lcgperiod::MakeUsageError(lcgperiod::UsageFault::kValuesWithoutX0, {})));
-        request.values = static_cast<std::size_t>(count->Low());
-    }
-    std::optional<lcg::Analysis> analysis;
+    const lcg::AnalysisRequest request =
+        Take(lcgapi::MakeCase(Argument(b, Parameter::kB), Argument(c, Parameter::kC), Argument(m, Parameter::kM),
+                              OptionalArgument(x0, Parameter::kX0), cycles, Argument(values, Parameter::kValues)));
+    std::optional<lcgapi::Outcome<lcg::Analysis>> analysis;
     {
         py::gil_scoped_release released;
         if (NeedsWideFactoring(request.generator.m))
-            analysis = OnPariThread([&] { return lcg::Analyse(request); });
+            analysis = OnPariThread([&] { return lcgapi::Analyse(request); });
         else
-            analysis = lcg::Analyse(request);
+            analysis = lcgapi::Analyse(request);
     }
-    return AnalysisResult(request, *analysis);
+    return AnalysisResult(request, Take(std::move(*analysis)));
 }
 
 unsigned Dimensions(py::handle dimensions) {
-    const std::optional<Natural> t = Number(dimensions);
-    if (!t || *t < Natural(lcgperiod::kMinDimensions) || *t > Natural(lcgperiod::kMaxDimensions))
-        throw py::value_error(
-            lcgperiod::DescribeUsageError(lcgperiod::MakeUsageError(lcgperiod::UsageFault::kBadDimensions, DecimalOf(dimensions))));
-    return static_cast<unsigned>(t->Low());
+    const Natural t = Argument(dimensions, Parameter::kDimensions);
+    if (t < Natural(lcgperiod::kMinDimensions) || t > Natural(lcgperiod::kMaxDimensions))
+        Raise(lcgapi::OutOfRange(Parameter::kDimensions, t, Natural(lcgperiod::kMinDimensions),
+                                 Natural(lcgperiod::kMaxDimensions)));
+    return static_cast<unsigned>(t.Low());
 }
 
 py::object Lattice(py::handle b, py::handle m, py::handle c, py::handle dimensions) {
-    const lcg::Generator g{CaseField(b, Field::kB), CaseField(c, Field::kC), CaseField(m, Field::kM)};
+    const lcg::Generator g = Take(lcgapi::MakeGenerator(Argument(b, Parameter::kB), Argument(c, Parameter::kC),
+                                                         Argument(m, Parameter::kM)));
     const unsigned t = Dimensions(dimensions);
     LatticeFacts facts;
     {

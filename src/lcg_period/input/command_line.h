@@ -6,7 +6,7 @@
 //   lcg-period [--json] --window X Y W B C M
 //   lcg-period [--json] --jump N B C M [X0]
 //   lcg-period [--json] --jump N --lattice [--dimensions T] B C M
-//   lcg-period [--json] --distance X Y B C M
+//   lcg-period [--json] --distance X Y [--timeout S] B C M
 //   lcg-period [--json] --seeds FILE|- [--length L] B C M
 //   lcg-period --help | --version
 //
@@ -57,6 +57,7 @@ struct Options {
     std::optional<std::vector<std::string>> distance;  // --distance X Y
     std::optional<std::string> seedsFile;              // --seeds FILE, "-" for standard input
     std::optional<std::string> length;                 // --length L, with --seeds
+    double timeout = 10;  // --timeout S, with --distance: seconds for a discrete logarithm
 };
 
 struct ParsedCommandLine {

@@ -289,44 +289,31 @@ class Distance(_Record):
     reason: Optional[str]
 
 
-def _number(value) -> str:
-    import operator
-    return str(operator.index(value))
-
-
-def _int_or_none(text):
-    return None if text is None else int(text)
-
-
 def jump(n: int, b: int, c: int, m: int, x0: Optional[int] = None) -> Jump:
     """The constants of N steps at once, as `lcg-period --jump N B C M [X0]`:
     a = B^N mod M and c with x(n+N) = (a·x(n) + c) mod M, for any N from 0 to
     2^256 - 1 (O(log N) products, no division by B - 1), and x(N) with x0.
 
-    Raises ValueError for bad numbers, with the command line's message.
+    Raises ValueError for a number out of range.
     """
-    arguments = ["--json", "--jump", _number(n), _number(b), _number(c), _number(m)]
-    if x0 is not None:
-        arguments.append(_number(x0))
-    import json
-    answer = json.loads(_lcgperiod._streams(arguments))["jump"]
-    return Jump(int(answer["n"]), int(answer["a"]), int(answer["c"]), _int_or_none(answer["x"]))
+    return Jump(*_lcgperiod._jump(n, b, c, m, x0))
 
 
-def distance(x: int, y: int, b: int, c: int, m: int) -> Distance:
+def distance(x: int, y: int, b: int, c: int, m: int, *, timeout: float = 10) -> Distance:
     """How many steps lead from x to y, as `lcg-period --distance X Y B C M`:
     exact for every M up to 2^128 (by prime powers, discrete logarithms and
     a CRT of moduli that share factors). When y is never reached, n is None
-    and reason says why.
+    and reason says why. x and y are states: below m.
 
-    Raises ValueError for bad numbers, RuntimeError when a discrete
-    logarithm cannot finish within 10 s (no distance is claimed) or the PARI
-    module it needs cannot be loaded.
+    A discrete logarithm beyond machine words gets `timeout` seconds
+    (0 < timeout <= 31536000). Ctrl-C (KeyboardInterrupt) stops the call
+    within a fraction of a second.
+
+    Raises ValueError for a number out of range, RuntimeError when a
+    discrete logarithm cannot finish within timeout (no distance is claimed)
+    or the PARI module it needs cannot be loaded.
     """
-    import json
-    answer = json.loads(_lcgperiod._streams(
-        ["--json", "--distance", _number(x), _number(y), _number(b), _number(c), _number(m)]))["distance"]
-    return Distance(int(answer["x"]), int(answer["y"]), _int_or_none(answer["n"]), answer["reason"])
+    return Distance(*_lcgperiod._distance(x, y, b, c, m, float(timeout)))
 
 
 _lcgperiod._register(Factor=Factor, Condition=Condition, Cycle=Cycle, Analysis=Analysis,
