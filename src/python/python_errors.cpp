@@ -73,8 +73,8 @@ void Raise(const lcgapi::Error& error) {
             char estimate[40];
             std::snprintf(estimate, sizeof estimate, "%.3Lg", error.estimate);
             Throw(PyExc_ValueError, error.counted ? "the window holds " + error.total.ToDecimal() +
-                                                        " pairs, more than limit = " + error.most.ToDecimal() +
-                                                        "; choose a smaller width or a larger limit"
+                                                        " pairs, more than " + error.most.ToDecimal() +
+                                                        " (limit); choose a smaller width or a larger limit"
                                                   : "the window holds more than limit = " + error.most.ToDecimal() +
                                                         " pairs (about " + estimate +
                                                         "); choose a smaller width or a larger limit");

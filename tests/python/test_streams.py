@@ -63,18 +63,20 @@ def test_jump_composes_up_to_2_256():
     assert first.x is None
 
 
-@pytest.mark.parametrize("call, arguments", [
-    (lambda: lcgperiod.jump(-1, 5, 3, 16), ["--jump", "-1", "5", "3", "16"]),
-    (lambda: lcgperiod.jump(2**256, 5, 3, 16), ["--jump", str(2**256), "5", "3", "16"]),
-    (lambda: lcgperiod.distance(16, 0, 5, 3, 16), ["--distance", "16", "0", "5", "3", "16"]),
-    (lambda: lcgperiod.distance(0, 1, 5, 3, 0), ["--distance", "0", "1", "5", "3", "0"]),
+@pytest.mark.parametrize("call, arguments, message", [
+    (lambda: lcgperiod.jump(-1, 5, 3, 16), ["--jump", "-1", "5", "3", "16"], "n must not be negative, not -1"),
+    (lambda: lcgperiod.jump(2**256, 5, 3, 16), ["--jump", str(2**256), "5", "3", "16"], f"n = {2**256} is too large"),
+    (lambda: lcgperiod.distance(16, 0, 5, 3, 16), ["--distance", "16", "0", "5", "3", "16"],
+     "x = 16 must be below m = 16"),
+    (lambda: lcgperiod.distance(0, 1, 5, 3, 0), ["--distance", "0", "1", "5", "3", "0"],
+     "m must be from 1 to 2**128, not 0"),
 ])
-def test_bad_numbers_raise_the_command_lines_message(call, arguments):
-    status, _, complaint = run(*arguments, check=False)
+def test_bad_numbers_are_refused_by_both(call, arguments, message):
+    status, _, _ = run(*arguments, check=False)
     assert status == 2
     with pytest.raises(ValueError) as raised:
         call()
-    assert str(raised.value).splitlines()[0] == complaint.splitlines()[0].removeprefix("lcg-period: ")
+    assert str(raised.value) == message
 
 
 def test_only_integers():
