@@ -91,7 +91,7 @@ void WriteHelp(std::FILE* out) {
                  "Streams:\n"
                  "       lcg-period [--json] --jump N B C M [X0]\n"
                  "       lcg-period [--json] --jump N --lattice [--dimensions T] B C M\n"
-                 "       lcg-period [--json] --distance X Y B C M\n"
+                 "       lcg-period [--json] --distance X Y [--timeout S] B C M\n"
                  "       lcg-period [--json] --seeds FILE|- [--length L] B C M\n"
                  "\n"
                  "  --jump N      A_N and C_N with x(n+N) = (A_N*x(n) + C_N) mod M, N from 0 to\n"
@@ -99,12 +99,13 @@ void WriteHelp(std::FILE* out) {
                  "                of (A_N, C_N, M): neighbouring streams of block splitting by\n"
                  "                N, or the substreams of leapfrog by N\n"
                  "  --distance X Y  the least n >= 0 with f^n(X) = Y, or why Y is never reached\n"
+                 "  --timeout S   seconds for a discrete logarithm of --distance (10 by default)\n"
                  "  --seeds FILE  one seed a line (# comments, blank lines skipped): the seeds\n"
                  "                that share a cycle in cycle order, the gaps, the smallest gap,\n"
                  "                the tails\n"
                  "  --length L    also every pair of streams that overlaps within L draws\n"
                  "\n"
-                 "Status 3: a discrete logarithm did not finish within 10 s (possible only\n"
+                 "Status 3: a discrete logarithm did not finish within 10 s or S (possible only\n"
                  "when a prime p of M has a prime above 2^50 in p - 1); no distance is claimed.\n"));
 }
 
