@@ -4,6 +4,7 @@
 // and the Python module each say it in their own terms.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <variant>
@@ -23,6 +24,8 @@ enum class Parameter {
     kWindowX, kWindowY, kWindowWidth,  // a window of the graph
     kLimit,                      // the most pairs of a window
     kTimeout,                    // seconds for a discrete logarithm
+    kSeed,                       // a seed of a list (Error::index: which)
+    kLength,                     // the draws within which streams overlap
 };
 
 enum class ErrorKind {
@@ -42,6 +45,7 @@ struct Error {
     std::string module, reason;
     lcg::Natural prime, largestFactor;
     double seconds = 0;
+    std::size_t index = 0;  // kSeed: its place in the list, from 0
     bool counted = false;   // kTooManyPairs: total is exact
     lcg::Natural total;
     long double estimate = 0;

@@ -1,6 +1,6 @@
 // The distance between two states: the least n >= 0 with f^n(X) = Y.
 //
-// A discrete logarithm beyond machine words runs under a time limit
+// Each discrete logarithm beyond machine words runs under a time limit
 // (`seconds`) and may be stopped by the caller through `stop` (another
 // thread sets it); then there is no distance: kOutOfTime with the prime and
 // the largest prime of its group order, or kInterrupted.

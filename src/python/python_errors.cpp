@@ -31,6 +31,8 @@ const char* NameOf(Parameter parameter) {
         case Parameter::kWindowWidth: return "window width";
         case Parameter::kLimit: return "limit";
         case Parameter::kTimeout: return "timeout";
+        case Parameter::kSeed: return "seeds";
+        case Parameter::kLength: return "length";
     }
     return "";
 }
@@ -55,7 +57,8 @@ std::string Seconds(double seconds) {
 }  // namespace
 
 void Raise(const lcgapi::Error& error) {
-    const std::string name = NameOf(error.parameter);
+    std::string name = NameOf(error.parameter);
+    if (error.parameter == Parameter::kSeed) name += "[" + std::to_string(error.index) + "]";
     switch (error.kind) {
         case ErrorKind::kOutOfRange:
             if (error.parameter == Parameter::kTimeout)

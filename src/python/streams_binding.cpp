@@ -4,9 +4,12 @@
 #include "streams_binding.h"
 
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "api/distance.h"
 #include "api/jump.h"
+#include "api/seed_list.h"
 #include "pari_thread.h"
 #include "python_errors.h"
 #include "python_numbers.h"
@@ -51,9 +54,62 @@ py::tuple Distance(py::handle x, py::handle y, py::handle b, py::handle c, py::h
                           reason);
 }
 
+py::object MaybeInt(const std::optional<Natural>& n) { return n ? py::object(IntOf(*n)) : py::object(py::none()); }
+
+// The seeds' streams as plain tuples, which the package makes records of:
+// (count, groups, smallest_gap, length, overlaps, overlaps_left_out), a
+// group (cycle_length, members), a member (index, seed, position, gap,
+// tail, entry), an overlap ((i, j), (seed_i, seed_j), safe_length).
+py::tuple Seeds(py::iterable given, py::handle b, py::handle c, py::handle m, py::handle length, double timeout) {
+    const lcg::Generator g{Argument(b, Parameter::kB), Argument(c, Parameter::kC), Argument(m, Parameter::kM)};
+    std::vector<Natural> seeds;
+    for (const py::handle item : given) {
+        const std::optional<Natural> seed = NaturalOf(item);
+        if (!seed) {
+            const std::string text = DecimalOf(item);
+            if (text.front() == '-')
+                throw py::value_error("seeds[" + std::to_string(seeds.size()) + "] must not be negative, not " + text);
+            throw py::value_error("seeds[" + std::to_string(seeds.size()) + "] = " + text + " must be below m = " +
+                                  g.m.ToDecimal());
+        }
+        seeds.push_back(*seed);
+    }
+    const std::optional<Natural> draws = OptionalArgument(length, Parameter::kLength);
+    std::optional<lcgapi::Outcome<lcg::SeedStreams>> answer;
+    bool interrupted = false;
+    {
+        py::gil_scoped_release released;
+        interrupted = RunOnPariThreadInterruptibly(
+            [&](const std::atomic<bool>& stop) { answer.emplace(lcgapi::Seeds(g, seeds, draws, {timeout, &stop})); });
+    }
+    if (interrupted) throw py::error_already_set();
+    const lcg::SeedStreams streams = Take(std::move(*answer));
+    py::list groups;
+    for (const lcg::SeedGroup& group : streams.groups) {
+        py::list members;
+        for (const lcg::SeedMember& member : group.members)
+            members.append(py::make_tuple(member.seed, IntOf(seeds[member.seed]), IntOf(member.position),
+                                          MaybeInt(member.gap), IntOf(member.tail), IntOf(member.entry)));
+        groups.append(py::make_tuple(IntOf(group.cycleLength), members));
+    }
+    py::object overlaps = py::none();
+    if (draws) {
+        py::list listed;
+        for (const lcg::SeedOverlap& overlap : streams.overlaps)
+            listed.append(py::make_tuple(py::make_tuple(overlap.first, overlap.second),
+                                         py::make_tuple(IntOf(seeds[overlap.first]), IntOf(seeds[overlap.second])),
+                                         IntOf(overlap.safeLength)));
+        overlaps = listed;
+    }
+    return py::make_tuple(seeds.size(), groups, MaybeInt(streams.smallestGap), MaybeInt(draws), overlaps,
+                          py::bool_(streams.overlapsLeftOut));
+}
+
 }  // namespace
 
 void BindStreams(py::module_& module) {
+    module.def("_seeds", &Seeds, py::arg("seeds"), py::arg("b"), py::arg("c"), py::arg("m"), py::arg("length"),
+               py::arg("timeout"));
     module.def("_jump", &Jump, py::arg("n"), py::arg("b"), py::arg("c"), py::arg("m"), py::arg("x0"));
     module.def("_distance", &Distance, py::arg("x"), py::arg("y"), py::arg("b"), py::arg("c"), py::arg("m"),
                py::arg("timeout"));

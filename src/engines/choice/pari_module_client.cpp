@@ -5,7 +5,8 @@
 // A discrete logarithm runs in a child process, so that one that does not
 // finish by the cancellation's deadline, or is stopped, ends whatever PARI
 // is doing: the parent waits on a pipe a slice at a time, looks at the
-// cancellation between slices, and kills the child when it says so.
+// cancellation and the logarithm's own deadline between slices, and kills
+// the child when either says so.
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -89,16 +90,19 @@ struct LogAnswer {
 
 enum class Reading { kDone, kExpired, kStopped, kFailed };
 
-Reading ReadAll(int fd, char* buffer, std::size_t size, const Cancellation& cancellation) {
+using Deadline = std::optional<std::chrono::steady_clock::time_point>;
+
+Reading ReadAll(int fd, char* buffer, std::size_t size, const Cancellation& cancellation, const Deadline& deadline) {
     std::size_t got = 0;
     while (got < size) {
         if (cancellation.Stopped()) return Reading::kStopped;
-        if (cancellation.Expired()) return Reading::kExpired;
         int wait = kSliceMilliseconds;
-        if (cancellation.deadline) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                *cancellation.deadline - std::chrono::steady_clock::now()).count();
-            if (left < wait) wait = static_cast<int>(left < 0 ? 0 : left);
+        if (deadline) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - std::chrono::steady_clock::now())
+                    .count();
+            if (left <= 0) return Reading::kExpired;
+            if (left < wait) wait = static_cast<int>(left);
         }
         pollfd waiting{fd, POLLIN, 0};
         const int ready = poll(&waiting, 1, wait);
@@ -145,8 +149,12 @@ std::optional<u128> DiscreteLogWide(u128 prime, u128 base, u128 target, u128 ord
         _exit(0);
     }
     close(fds[1]);
+    Deadline deadline;
+    if (cancellation.logTime)
+        deadline = std::chrono::steady_clock::now() +
+                   std::chrono::duration_cast<std::chrono::steady_clock::duration>(*cancellation.logTime);
     LogAnswer answer{};
-    const Reading reading = ReadAll(fds[0], reinterpret_cast<char*>(&answer), sizeof answer, cancellation);
+    const Reading reading = ReadAll(fds[0], reinterpret_cast<char*>(&answer), sizeof answer, cancellation, deadline);
     close(fds[0]);
     if (reading != Reading::kDone) kill(child, SIGKILL);
     int status = 0;

@@ -1,7 +1,7 @@
-// When a long computation should give up: a deadline, a flag that another
-// thread raises (a caller interrupted by the user), or neither. Passed down
-// by value to the work that may take long (the discrete logarithms beyond
-// machine words), which looks at it between steps.
+// When a long computation should give up: a time for each discrete
+// logarithm beyond machine words, a flag that another thread raises (a
+// caller interrupted by the user), or neither. Passed down by value to the
+// work that may take long, which looks at it between steps.
 #pragma once
 
 #include <atomic>
@@ -12,11 +12,10 @@
 namespace lcg {
 
 struct Cancellation {
-    std::optional<std::chrono::steady_clock::time_point> deadline;  // none: no limit of time
-    const std::atomic<bool>* stop = nullptr;                         // none: never stopped
+    std::optional<std::chrono::duration<double>> logTime;  // none: no limit of time
+    const std::atomic<bool>* stop = nullptr;               // none: never stopped
 
     bool Stopped() const { return stop != nullptr && stop->load(std::memory_order_relaxed); }
-    bool Expired() const { return deadline && std::chrono::steady_clock::now() >= *deadline; }
 };
 
 // The computation was stopped through Cancellation::stop: it has no answer.

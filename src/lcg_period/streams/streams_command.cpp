@@ -3,6 +3,7 @@
 
 #include "api/distance.h"
 #include "api/jump.h"
+#include "api/seed_list.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -165,8 +166,9 @@ int RunSeeds(const Options& options, const lcg::AnalysisRequest& request, std::F
     std::vector<Natural> values;
     values.reserve(list.seeds.size());
     for (const lcg::ListedSeed& seed : list.seeds) values.push_back(seed.value);
-    const lcg::StreamGenerator streams = lcg::PrepareStreams(g, lcg::FactoriseModulus(g.m));
-    facts.streams = lcg::AnalyseSeeds(streams, values, length);
+    lcgapi::Outcome<lcg::SeedStreams> streams = lcgapi::Seeds(g, values, length);
+    if (!streams) return FinishOutput(out, err, ComplainOf(streams.Failure(), err));
+    facts.streams = std::move(streams).Value();
     Write(out, options.json ? JsonSeeds(facts) : HumanSeeds(facts));
     return FinishOutput(out, err, list.bad.empty() ? kAllAnswered : kBadLines);
 }

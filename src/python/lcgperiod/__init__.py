@@ -8,15 +8,20 @@ This is lcg-period's analysis as Python values:
     window(b, c, m, x, y, width)     the pairs (x, f(x)) of a window (numpy)
     plot(b, c, m, ...)               the --plot picture (SVG, shown inline)
     search(kind, modulus, ...)       the best multipliers, as --search
+    jump(n, b, c, m, x0=None)        the constants of n steps at once, as --jump
+    distance(x, y, b, c, m)          the steps from x to y, as --distance
+    seeds(seeds, b, c, m, length)    the streams of a list of seeds, as --seeds
 
 Numbers go in and come out as Python ints of any size (no strings, no
 floats, except for the figures, which are floats). The fields of every
 result are named as the keys of `lcg-period --json`, so its manual page
-serves both. Bad input raises ValueError, a missing optional module
-(lcg-period-lattice.so for the lattice section and the search,
-lcg-period-pari.so for factoring above 2^64) RuntimeError, both with the
-command line's message. Every computation runs without the GIL, so threads
-run in parallel.
+serves both (seeds() gives each seed's index in the list where the command
+line gives its line). Bad input raises ValueError naming the parameter, a
+missing optional module (lcg-period-lattice.so for the lattice section and
+the search, lcg-period-pari.so for factoring above 2^64) RuntimeError with
+the module's message. Every computation runs without the GIL, so threads
+run in parallel; Ctrl-C stops a distance or a seed list within a fraction
+of a second.
 
 >>> import lcgperiod
 >>> lcgperiod.analyse(65539, 0, 2**31, 1).period
@@ -35,6 +40,7 @@ __all__ = [
     "analyse", "lattice", "window", "plot", "search",
     "Analysis", "Factor", "Condition", "Cycle", "Lattice", "Dimension",
     "SerialCorrelation", "SearchEntry", "Picture", "Jump", "Distance", "jump", "distance",
+    "seeds", "Seeds", "SeedGroup", "SeedMember", "SeedOverlap",
 ]
 
 # A sequence longer than this is shown by its first _SHOWN items and how
@@ -279,6 +285,53 @@ class Jump(_Record):
     x: Optional[int]
 
 
+class SeedMember(_Record):
+    """A seed of the list: index (its place in the list given, from 0), the
+    seed, the position of its entry point on the cycle from the group's
+    first, gap (the steps to the next member's entry, the last's round to
+    the first; None for a seed alone on its cycle), tail (0 on the cycle)
+    and entry (the entry point, the seed itself on the cycle)."""
+    __slots__ = __match_args__ = ("index", "seed", "position", "gap", "tail", "entry")
+    index: int
+    seed: int
+    position: int
+    gap: Optional[int]
+    tail: int
+    entry: int
+
+
+class SeedGroup(_Record):
+    """The seeds on one cycle of length cycle_length, in cycle order."""
+    __slots__ = __match_args__ = ("cycle_length", "members")
+    cycle_length: int
+    members: Tuple[SeedMember, ...]
+
+
+class SeedOverlap(_Record):
+    """Two streams that share a value within the length asked for: their
+    indices and seeds, and safe_length, the draws each takes before it
+    meets a value of the other."""
+    __slots__ = __match_args__ = ("indices", "seeds", "safe_length")
+    indices: Tuple[int, int]
+    seeds: Tuple[int, int]
+    safe_length: int
+
+
+class Seeds(_Record):
+    """Where the streams of a list of seeds lie, as `lcg-period --seeds
+    --json` (with index for its line): count seeds in groups by cycle,
+    smallest_gap (the least safe length of any two streams, None when no
+    two share a cycle), and with length: the overlaps within that many
+    draws (at most 100,000; overlaps_left_out when more overlap)."""
+    __slots__ = __match_args__ = ("count", "groups", "smallest_gap", "length", "overlaps", "overlaps_left_out")
+    count: int
+    groups: Tuple[SeedGroup, ...]
+    smallest_gap: Optional[int]
+    length: Optional[int]
+    overlaps: Optional[Tuple[SeedOverlap, ...]]
+    overlaps_left_out: bool
+
+
 class Distance(_Record):
     """The least n >= 0 with f^n(x) = y; n None when y is never reached,
     with the reason "another_cycle" or "tail_not_passed"."""
@@ -314,6 +367,31 @@ def distance(x: int, y: int, b: int, c: int, m: int, *, timeout: float = 10) -> 
     or the PARI module it needs cannot be loaded.
     """
     return Distance(*_lcgperiod._distance(x, y, b, c, m, float(timeout)))
+
+
+def seeds(seeds, b: int, c: int, m: int, length: Optional[int] = None, *, timeout: float = 10) -> Seeds:
+    """Where the streams of `seeds` (ints below m: a list, any iterable or a
+    numpy array) lie, as `lcg-period --seeds FILE [--length L] B C M`: the
+    seeds that share a cycle, grouped in cycle order with their positions
+    and gaps, the smallest gap, the tails; with length (1 to 2^128) every
+    pair of streams that overlaps within that many draws.
+
+    Grouping takes discrete logarithms, each under `timeout` seconds as in
+    distance(); Ctrl-C stops the call within a fraction of a second.
+
+    Raises ValueError for a seed not below m or a number out of range,
+    RuntimeError when a logarithm cannot finish within timeout or the PARI
+    module cannot be loaded.
+    """
+    count, groups, smallest_gap, draws, overlaps, left_out = _lcgperiod._seeds(
+        seeds, b, c, m, length, float(timeout))
+    return Seeds(
+        count,
+        tuple(SeedGroup(cycle_length, tuple(SeedMember(*member) for member in members))
+              for cycle_length, members in groups),
+        smallest_gap, draws,
+        None if overlaps is None else tuple(SeedOverlap(*overlap) for overlap in overlaps),
+        left_out)
 
 
 _lcgperiod._register(Factor=Factor, Condition=Condition, Cycle=Cycle, Analysis=Analysis,

@@ -1,6 +1,6 @@
 # The extension under lcgperiod: use the package's functions, which name
 # and document these.
-from typing import Any, Callable, Optional, Tuple
+from typing import Any, Callable, Iterable, Optional, Tuple
 
 import numpy
 
@@ -16,3 +16,5 @@ def _search(kind: str, modulus: int, multiplier_bits: Optional[int], dimensions:
             progress: Optional[Callable[[int, int, Optional[float]], object]]) -> Tuple[Any, ...]: ...
 def _jump(n: int, b: int, c: int, m: int, x0: Optional[int]) -> Tuple[int, int, int, Optional[int]]: ...
 def _distance(x: int, y: int, b: int, c: int, m: int, timeout: float) -> Tuple[int, int, Optional[int], Optional[str]]: ...
+def _seeds(seeds: Iterable[int], b: int, c: int, m: int, length: Optional[int],
+           timeout: float) -> Tuple[Any, ...]: ...
