@@ -11,11 +11,8 @@
 #include "lcg/lattice/lattice_section.h"
 #include "lcg/lattice/serial_correlation.h"
 #include "lcg/period/analysis.h"
-#include "lcg/period/potency.h"
-#include "lcg/period/verdict.h"
-#include "lcg_period/input/command_line.h"
-#include "engines/choice/lattice_engine.h"
 #include "api/case.h"
+#include "api/lattice.h"
 #include "pari_thread.h"
 #include "python_errors.h"
 #include "python_numbers.h"
@@ -149,11 +146,7 @@ py::object DimensionResult(const lcg::DimensionResult& d) {
                        {n.planesVector, d.planes ? py::object(TupleOf(d.planes->vector)) : none}});
 }
 
-struct LatticeFacts {
-    std::optional<unsigned> potency;
-    std::optional<lcg::SerialCorrelation> correlation;
-    lcg::LatticeSection section;
-};
+using lcgapi::LatticeFacts;
 
 py::object LatticeResult(const lcg::Generator& g, const LatticeFacts& facts) {
     const Names& n = N();
@@ -196,33 +189,21 @@ py::object Analyse(py::handle b, py::handle c, py::handle m, py::handle x0, bool
     return AnalysisResult(request, Take(std::move(*analysis)));
 }
 
-unsigned Dimensions(py::handle dimensions) {
-    const Natural t = Argument(dimensions, Parameter::kDimensions);
-    if (t < Natural(lcgperiod::kMinDimensions) || t > Natural(lcgperiod::kMaxDimensions))
-        Raise(lcgapi::OutOfRange(Parameter::kDimensions, t, Natural(lcgperiod::kMinDimensions),
-                                 Natural(lcgperiod::kMaxDimensions)));
-    return static_cast<unsigned>(t.Low());
-}
-
 py::object Lattice(py::handle b, py::handle m, py::handle c, py::handle dimensions) {
     const lcg::Generator g = Take(lcgapi::MakeGenerator(Argument(b, Parameter::kB), Argument(c, Parameter::kC),
                                                          Argument(m, Parameter::kM)));
-    const unsigned t = Dimensions(dimensions);
-    LatticeFacts facts;
+    const Natural t = Argument(dimensions, Parameter::kDimensions);
+    if (const std::optional<lcgapi::Error> error = lcgapi::CheckDimensions(t)) Raise(*error);
+    std::optional<lcgapi::Outcome<LatticeFacts>> facts;
     {
         py::gil_scoped_release released;
-        auto verdictAndFactors = [&] {
-            const lcg::ModulusFactors factors = lcg::FactoriseModulus(g.m);
-            return std::make_pair(factors, lcg::Judge(g, factors));
-        };
-        const auto [factors, verdict] =
-            NeedsWideFactoring(g.m) ? OnPariThread(verdictAndFactors) : verdictAndFactors();
-        facts.potency = lcg::Potency(g, factors);
-        if (const auto values = lcg::ValuesOfAPeriod(factors, verdict))
-            facts.correlation = lcgperiod::SerialCorrelationInModule(g, *values);
-        facts.section = lcgperiod::ExamineLatticeThroughFplll(g, t);
+        // Factoring above 2^64 on PARI's thread; the rest here, so that
+        // threads examine lattices in parallel.
+        auto factorise = [&] { return lcg::FactoriseModulus(g.m); };
+        const lcg::ModulusFactors factors = NeedsWideFactoring(g.m) ? OnPariThread(factorise) : factorise();
+        facts.emplace(lcgapi::Lattice(g, factors, static_cast<unsigned>(t.Low())));
     }
-    return LatticeResult(g, facts);
+    return LatticeResult(g, Take(std::move(*facts)));
 }
 
 }  // namespace

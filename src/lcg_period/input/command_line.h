@@ -25,17 +25,22 @@
 #include <string>
 #include <vector>
 
+#include "api/case.h"
+#include "api/lattice.h"
+#include "api/picture.h"
+#include "api/window.h"
 #include "lcg_period/input/option_table.h"
 #include "lcg_period/input/usage_error.h"
 
 namespace lcgperiod {
 
-inline constexpr std::size_t kMaxValues = 1'000'000;
-inline constexpr unsigned kMinDimensions = 2;
-inline constexpr unsigned kMaxDimensions = 32;
+// The analysis API's bounds (src/api).
+inline constexpr std::size_t kMaxValues = lcgapi::kMaxValues;
+inline constexpr unsigned kMinDimensions = lcgapi::kMinDimensions;
+inline constexpr unsigned kMaxDimensions = lcgapi::kMaxDimensions;
 inline constexpr unsigned kDefaultDimensions = 8;
-inline constexpr std::size_t kMaxPoints = 1'000'000;      // drawn by --plot
-inline constexpr std::size_t kMaxWindowPairs = 1'000'000;  // listed or drawn with --window
+inline constexpr std::size_t kMaxPoints = lcgapi::kMaxPoints;            // drawn by --plot
+inline constexpr std::size_t kMaxWindowPairs = lcgapi::kMaxWindowPairs;  // listed or drawn with --window
 
 enum class Mode { kSingle, kBatch, kHelp, kVersion };
 
