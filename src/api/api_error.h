@@ -26,6 +26,8 @@ enum class Parameter {
     kTimeout,                    // seconds for a discrete logarithm
     kSeed,                       // a seed of a list (Error::index: which)
     kLength,                     // the draws within which streams overlap
+    kModulus, kMultiplierBits, kMinFigure, kTop, kCandidates,  // a search
+    kSearchSeed, kShard, kThreads,
 };
 
 enum class ErrorKind {
@@ -36,6 +38,7 @@ enum class ErrorKind {
     kModuleMissing,    // module (its file), reason (the engine's words)
     kOutOfTime,        // prime, largestFactor, seconds
     kInterrupted,      // stopped by the caller
+    kNeedsCandidates,  // a search's seed without its candidates
 };
 
 struct Error {
@@ -44,7 +47,8 @@ struct Error {
     lcg::Natural value, least, most;
     std::string module, reason;
     lcg::Natural prime, largestFactor;
-    double seconds = 0;
+    double real = 0;        // a real out of range: seconds, a figure
+    double seconds = 0;     // kOutOfTime: the time each logarithm had
     std::size_t index = 0;  // kSeed: its place in the list, from 0
     bool counted = false;   // kTooManyPairs: total is exact
     lcg::Natural total;

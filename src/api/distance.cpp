@@ -15,7 +15,7 @@ std::optional<Error> CheckTimeout(double seconds) {
     Error error;
     error.kind = ErrorKind::kOutOfRange;
     error.parameter = Parameter::kTimeout;
-    error.seconds = seconds;
+    error.real = seconds;
     return error;
 }
 

@@ -33,6 +33,14 @@ const char* NameOf(Parameter parameter) {
         case Parameter::kTimeout: return "timeout";
         case Parameter::kSeed: return "seeds";
         case Parameter::kLength: return "length";
+        case Parameter::kModulus: return "modulus";
+        case Parameter::kMultiplierBits: return "multiplier_bits";
+        case Parameter::kMinFigure: return "min_figure";
+        case Parameter::kTop: return "top";
+        case Parameter::kCandidates: return "candidates";
+        case Parameter::kSearchSeed: return "seed";
+        case Parameter::kShard: return "shard";
+        case Parameter::kThreads: return "threads";
     }
     return "";
 }
@@ -63,7 +71,12 @@ void Raise(const lcgapi::Error& error) {
         case ErrorKind::kOutOfRange:
             if (error.parameter == Parameter::kTimeout)
                 Throw(PyExc_ValueError, "timeout must be a number of seconds above 0 and at most 31536000 (a year), not " +
-                                            Seconds(error.seconds));
+                                            Seconds(error.real));
+            if (error.parameter == Parameter::kMinFigure)
+                Throw(PyExc_ValueError, "min_figure must be above 0 and below 1, not " + Seconds(error.real));
+            if (error.parameter == Parameter::kShard)
+                Throw(PyExc_ValueError, "shard must be (i, n) with 1 <= i <= n <= 1000000, not (" +
+                                            error.value.ToDecimal() + ", " + error.most.ToDecimal() + ")");
             Throw(PyExc_ValueError, name + " must be from " + Bound(error.least) + " to " +
                                         (error.parameter == Parameter::kWindowWidth ? "m = " : "") + Bound(error.most) +
                                         ", not " + error.value.ToDecimal());
@@ -89,6 +102,7 @@ void Raise(const lcgapi::Error& error) {
                                           " s; the largest prime of its group order is " +
                                           error.largestFactor.ToDecimal() + ". No distance is claimed.");
         case ErrorKind::kInterrupted: Throw(PyExc_KeyboardInterrupt, "");
+        case ErrorKind::kNeedsCandidates: Throw(PyExc_ValueError, "seed draws the candidates: give candidates too");
     }
     Throw(PyExc_RuntimeError, "unknown fault");
 }

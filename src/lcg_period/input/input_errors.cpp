@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "lcg_period/input/search_parameters.h"
+#include "api/search_parameters.h"
 #include "lcg_period/io/messages.h"
 
 namespace lcgperiod {

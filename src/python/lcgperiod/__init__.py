@@ -507,7 +507,7 @@ def plot(b: int, c: int, m: int, x0: Optional[int] = None, points: Optional[int]
 def search(kind: str, modulus: int, *, multiplier_bits: Optional[int] = None, dimensions: int = 8,
            score: str = "min", top: int = 10, candidates: Optional[int] = None,
            seed: Optional[int] = None, threads: Optional[int] = None,
-           min_figure: Optional[float] = None,
+           min_figure: Optional[float] = None, shard: Optional[Tuple[int, int]] = None,
            progress: Optional[Callable[[int, int, Optional[float]], object]] = None
            ) -> Tuple[SearchEntry, ...]:
     """The best multipliers, as `lcg-period --search KIND --modulus M ...`:
@@ -517,7 +517,10 @@ def search(kind: str, modulus: int, *, multiplier_bits: Optional[int] = None, di
     every one), ranked by score "min" or "harmonic" of f_2..f_dimensions,
     among those whose every f_t is at least min_figure (0 < F < 1) when it
     is given; every candidate, or those among `candidates` positions drawn
-    from `seed`. Runs on `threads` threads (default: every core).
+    from `seed`. shard=(i, n) takes the i-th of n equal parts of those
+    candidates (1 <= i <= n <= 10^6), as --shard I/N: the rankings of the n
+    shards merge into the whole one. Runs on `threads` threads (default:
+    every core).
 
     progress(done, total, best) is called at most four times a second and
     once at the end; best is the best score so far or None. Ctrl-C
@@ -528,7 +531,7 @@ def search(kind: str, modulus: int, *, multiplier_bits: Optional[int] = None, di
     RuntimeError when the lattice module cannot be loaded.
     """
     return _lcgperiod._search(kind, modulus, multiplier_bits, dimensions, score, top, candidates, seed,
-                              threads, min_figure, progress)
+                              threads, min_figure, shard, progress)
 
 
 # The future import above binds a name of its own; the module's names are

@@ -98,7 +98,7 @@ def plot(b: int, c: int, m: int, x0: Optional[int] = None, points: Optional[int]
 def search(kind: Literal["lcg", "mcg"], modulus: int, *, multiplier_bits: Optional[int] = None,
            dimensions: int = 8, score: Literal["min", "harmonic"] = "min", top: int = 10,
            candidates: Optional[int] = None, seed: Optional[int] = None, threads: Optional[int] = None,
-           min_figure: Optional[float] = None,
+           min_figure: Optional[float] = None, shard: Optional[Tuple[int, int]] = None,
            progress: Optional[Callable[[int, int, Optional[float]], object]] = None
            ) -> Tuple[SearchEntry, ...]: ...
 
