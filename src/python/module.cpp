@@ -1,9 +1,9 @@
 // The extension _lcgperiod: its functions, its errors and its texts.
 //
-// A bad number or parameter raises ValueError and a module that cannot be
-// loaded RuntimeError, with the command line's message. The texts come
-// from lcg-period's catalogues in the language of LC_MESSAGES, which a
-// Python program sets with locale.setlocale (English until it does).
+// The API's errors become Python's exceptions in python_errors.h, naming
+// the parameters. The texts of the engines and the pictures come from
+// lcg-period's catalogues in the language of LC_MESSAGES, which a Python
+// program sets with locale.setlocale (English until it does).
 #include <pybind11/pybind11.h>
 
 #include <libintl.h>
