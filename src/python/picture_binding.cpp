@@ -75,7 +75,7 @@ py::str Plot(py::handle b, py::handle c, py::handle m, py::handle x0, py::handle
     std::optional<lcgapi::WindowArea> area;
     if (!window.is_none()) {
         const py::tuple xyw = py::tuple(py::reinterpret_borrow<py::object>(window));
-        if (xyw.size() != 3) throw py::value_error("window is (x, y, width), three numbers");
+        if (xyw.size() != 3) throw py::value_error(_("window is (x, y, width), three numbers"));
         area = lcgapi::WindowArea{Argument(xyw[0], Parameter::kWindowX), Argument(xyw[1], Parameter::kWindowY),
                                   Argument(xyw[2], Parameter::kWindowWidth)};
     }

@@ -4,12 +4,15 @@
 #include <cstdio>
 #include <string>
 
+#include "lcg_period/io/messages.h"
+#include "lcg_period/io/text_format.h"
 #include "python_numbers.h"
 
 namespace py = pybind11;
 using lcg::Natural;
 using lcgapi::ErrorKind;
 using lcgapi::Parameter;
+using lcgperiod::Format;
 
 namespace lcgpython {
 namespace {
@@ -67,42 +70,51 @@ std::string Seconds(double seconds) {
 void Raise(const lcgapi::Error& error) {
     std::string name = NameOf(error.parameter);
     if (error.parameter == Parameter::kSeed) name += "[" + std::to_string(error.index) + "]";
+    const std::string value = error.value.ToDecimal(), least = Bound(error.least), most = Bound(error.most);
     switch (error.kind) {
         case ErrorKind::kOutOfRange:
             if (error.parameter == Parameter::kTimeout)
-                Throw(PyExc_ValueError, "timeout must be a number of seconds above 0 and at most 31536000 (a year), not " +
-                                            Seconds(error.real));
+                Throw(PyExc_ValueError,
+                      Format(_("timeout must be a number of seconds above 0 and at most 31536000 (a year), not %s"),
+                             Seconds(error.real).c_str()));
             if (error.parameter == Parameter::kMinFigure)
-                Throw(PyExc_ValueError, "min_figure must be above 0 and below 1, not " + Seconds(error.real));
+                Throw(PyExc_ValueError,
+                      Format(_("min_figure must be above 0 and below 1, not %s"), Seconds(error.real).c_str()));
             if (error.parameter == Parameter::kShard)
-                Throw(PyExc_ValueError, "shard must be (i, n) with 1 <= i <= n <= 1000000, not (" +
-                                            error.value.ToDecimal() + ", " + error.most.ToDecimal() + ")");
-            Throw(PyExc_ValueError, name + " must be from " + Bound(error.least) + " to " +
-                                        (error.parameter == Parameter::kWindowWidth ? "m = " : "") + Bound(error.most) +
-                                        ", not " + error.value.ToDecimal());
-        case ErrorKind::kNotBelowM:
+                Throw(PyExc_ValueError, Format(_("shard must be (i, n) with 1 <= i <= n <= 1000000, not (%s, %s)"),
+                                               value.c_str(), error.most.ToDecimal().c_str()));
+            if (error.parameter == Parameter::kWindowWidth)
+                Throw(PyExc_ValueError, Format(_("%s must be from %s to m = %s, not %s"), name.c_str(), least.c_str(),
+                                               most.c_str(), value.c_str()));
             Throw(PyExc_ValueError,
-                  name + " = " + error.value.ToDecimal() + " must be below m = " + error.most.ToDecimal());
-        case ErrorKind::kValuesWithoutX0:
-            Throw(PyExc_ValueError, "values=N lists the run from x0: give x0 too");
+                  Format(_("%s must be from %s to %s, not %s"), name.c_str(), least.c_str(), most.c_str(), value.c_str()));
+        case ErrorKind::kNotBelowM:
+            Throw(PyExc_ValueError, Format(_("%s = %s must be below m = %s"), name.c_str(), value.c_str(),
+                                           error.most.ToDecimal().c_str()));
+        case ErrorKind::kValuesWithoutX0: Throw(PyExc_ValueError, _("values=N lists the run from x0: give x0 too"));
         case ErrorKind::kTooManyPairs: {
+            if (error.counted)
+                Throw(PyExc_ValueError,
+                      Format(_("the window holds %s pairs, more than %s (limit); choose a smaller width or a larger "
+                               "limit"),
+                             error.total.ToDecimal().c_str(), error.most.ToDecimal().c_str()));
             char estimate[40];
             std::snprintf(estimate, sizeof estimate, "%.3Lg", error.estimate);
-            Throw(PyExc_ValueError, error.counted ? "the window holds " + error.total.ToDecimal() +
-                                                        " pairs, more than " + error.most.ToDecimal() +
-                                                        " (limit); choose a smaller width or a larger limit"
-                                                  : "the window holds more than limit = " + error.most.ToDecimal() +
-                                                        " pairs (about " + estimate +
-                                                        "); choose a smaller width or a larger limit");
+            Throw(PyExc_ValueError,
+                  Format(_("the window holds more than limit = %s pairs (about %s); choose a smaller width or a "
+                           "larger limit"),
+                         error.most.ToDecimal().c_str(), estimate));
         }
         case ErrorKind::kModuleMissing: Throw(PyExc_RuntimeError, error.reason);
         case ErrorKind::kOutOfTime:
-            Throw(PyExc_RuntimeError, "a discrete logarithm modulo the prime " + error.prime.ToDecimal() +
-                                          " did not finish within timeout = " + Seconds(error.seconds) +
-                                          " s; the largest prime of its group order is " +
-                                          error.largestFactor.ToDecimal() + ". No distance is claimed.");
+            Throw(PyExc_RuntimeError,
+                  Format(_("a discrete logarithm modulo the prime %s did not finish within timeout = %s s; the "
+                           "largest prime of its group order is %s. No distance is claimed."),
+                         error.prime.ToDecimal().c_str(), Seconds(error.seconds).c_str(),
+                         error.largestFactor.ToDecimal().c_str()));
         case ErrorKind::kInterrupted: Throw(PyExc_KeyboardInterrupt, "");
-        case ErrorKind::kNeedsCandidates: Throw(PyExc_ValueError, "seed draws the candidates: give candidates too");
+        case ErrorKind::kNeedsCandidates:
+            Throw(PyExc_ValueError, _("seed draws the candidates: give candidates too"));
     }
     Throw(PyExc_RuntimeError, "unknown fault");
 }
@@ -114,9 +126,14 @@ Natural Argument(py::handle value, Parameter parameter) {
     const std::string name = NameOf(parameter), given = DecimalOf(value);
     if (parameter == Parameter::kB || parameter == Parameter::kC || parameter == Parameter::kM ||
         parameter == Parameter::kX0)
-        Throw(PyExc_ValueError, name + " must be from " + (parameter == Parameter::kM ? "1" : "0") + " to 2**128, not " + given);
-    if (given.front() == '-') Throw(PyExc_ValueError, name + " must not be negative, not " + given);
-    Throw(PyExc_ValueError, name + " = " + given + " is too large");
+        Throw(PyExc_ValueError, Format(_("%s must be from %s to %s, not %s"), name.c_str(),
+                                       parameter == Parameter::kM ? "1" : "0", "2**128", given.c_str()));
+    Throw(PyExc_ValueError, Negative(name, given));
+}
+
+std::string Negative(const std::string& name, const std::string& given) {
+    if (given.front() == '-') return Format(_("%s must not be negative, not %s"), name.c_str(), given.c_str());
+    return Format(_("%s = %s is too large"), name.c_str(), given.c_str());
 }
 
 std::optional<Natural> OptionalArgument(py::handle value, Parameter parameter) {

@@ -11,6 +11,7 @@
 #include <pybind11/pybind11.h>
 
 #include <optional>
+#include <string>
 
 #include "api/api_error.h"
 #include "lcg/arithmetic/natural.h"
@@ -23,6 +24,10 @@ namespace lcgpython {
 // 0 .. 2^256 - 1), else ValueError naming it; TypeError for what is no int.
 lcg::Natural Argument(pybind11::handle value, lcgapi::Parameter parameter);
 std::optional<lcg::Natural> OptionalArgument(pybind11::handle value, lcgapi::Parameter parameter);
+
+// The message for an int that no bound takes: negative (`given` starts
+// with "-") or too large.
+std::string Negative(const std::string& name, const std::string& given);
 
 // The outcome's value, or its error raised.
 template <typename T>

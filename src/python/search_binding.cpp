@@ -103,7 +103,8 @@ lcgapi::SearchRequest Request(const std::string& kind, py::handle modulus, py::h
     } else if (kind == "mcg") {
         r.kind = lcgperiod::SearchKind::kMcg;
     } else {
-        throw py::value_error("kind must be \"lcg\" or \"mcg\", not " + std::string(py::repr(py::str(kind))));
+        throw py::value_error(lcgperiod::Format(_("kind must be \"lcg\" or \"mcg\", not %s"),
+                                                std::string(py::repr(py::str(kind))).c_str()));
     }
     r.modulus = Argument(modulus, Parameter::kModulus);
     r.bits = OptionalArgument(bits, Parameter::kMultiplierBits);
@@ -113,7 +114,8 @@ lcgapi::SearchRequest Request(const std::string& kind, py::handle modulus, py::h
     } else if (score == "harmonic") {
         r.score = lcg::SearchScore::kHarmonic;
     } else {
-        throw py::value_error("score must be \"min\" or \"harmonic\", not " + std::string(py::repr(py::str(score))));
+        throw py::value_error(lcgperiod::Format(_("score must be \"min\" or \"harmonic\", not %s"),
+                                                std::string(py::repr(py::str(score))).c_str()));
     }
     r.top = Argument(top, Parameter::kTop);
     r.candidates = OptionalArgument(candidates, Parameter::kCandidates);
@@ -121,7 +123,7 @@ lcgapi::SearchRequest Request(const std::string& kind, py::handle modulus, py::h
     if (!minFigure.is_none()) r.minFigure = minFigure.cast<double>();
     if (!shard.is_none()) {
         const py::tuple in = py::tuple(py::reinterpret_borrow<py::object>(shard));
-        if (in.size() != 2) throw py::value_error("shard is (i, n), two numbers: the i-th of n shards");
+        if (in.size() != 2) throw py::value_error(_("shard is (i, n), two numbers: the i-th of n shards"));
         r.shardIndex = Argument(in[0], Parameter::kShard);
         r.shardCount = Argument(in[1], Parameter::kShard);
     }

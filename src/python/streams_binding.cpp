@@ -66,11 +66,7 @@ py::tuple Seeds(py::iterable given, py::handle b, py::handle c, py::handle m, py
     for (const py::handle item : given) {
         const std::optional<Natural> seed = NaturalOf(item);
         if (!seed) {
-            const std::string text = DecimalOf(item);
-            if (text.front() == '-')
-                throw py::value_error("seeds[" + std::to_string(seeds.size()) + "] must not be negative, not " + text);
-            throw py::value_error("seeds[" + std::to_string(seeds.size()) + "] = " + text + " must be below m = " +
-                                  g.m.ToDecimal());
+            throw py::value_error(Negative("seeds[" + std::to_string(seeds.size()) + "]", DecimalOf(item)));
         }
         seeds.push_back(*seed);
     }

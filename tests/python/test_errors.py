@@ -144,3 +144,39 @@ def test_results_are_frozen_and_read_well():
     assert repr(result).startswith("Analysis(b=5, c=3, m=16, x0=7, factors=(Factor(p=2, e=4),)")
     assert result == lcgperiod.analyse(5, 3, 16, 7)
     assert hash(result.factors[0]) == hash(lcgperiod.Factor(2, 4))
+
+
+# Under a Hungarian locale the refusals are Hungarian, and still name the
+# parameters as the call does.
+HUNGARIAN_PROBE = r"""
+import locale, lcgperiod
+locale.setlocale(locale.LC_ALL, "")
+for call in (lambda: lcgperiod.lattice(5, 16, dimensions=40), lambda: lcgperiod.distance(20, 1, 5, 3, 16),
+             lambda: lcgperiod.analyse(5, 3, 16, values=4), lambda: lcgperiod.search("lcg", 2**16, top=0),
+             lambda: lcgperiod.seeds([1, -2], 5, 3, 16)):
+    try:
+        call()
+    except ValueError as fault:
+        print(fault)
+"""
+
+
+def test_refusals_are_hungarian_under_a_hungarian_locale():
+    import os
+    import subprocess
+    import sys
+    package = os.path.dirname(os.path.dirname(lcgperiod.__file__))
+
+    def said(language):
+        done = subprocess.run([sys.executable, "-c", HUNGARIAN_PROBE], capture_output=True, text=True, timeout=60,
+                              env=dict(os.environ, PYTHONPATH=package, LC_ALL="C.UTF-8", LANGUAGE=language))
+        assert done.returncode == 0, done.stderr
+        return done.stdout.splitlines()
+
+    english, hungarian = said(""), said("hu")
+    assert english == ["dimensions must be from 2 to 32, not 40", "x = 20 must be below m = 16",
+                       "values=N lists the run from x0: give x0 too", "top must be from 1 to 100000, not 0",
+                       "seeds[1] must not be negative, not -2"]
+    assert hungarian == ["a(z) dimensions értéke 2 és 32 között lehet, nem 40", "a(z) x = 20 kisebb kell legyen, mint m = 16",
+                         "a values=N az x0-tól induló sorozatot adja: add meg az x0-t is",
+                         "a(z) top értéke 1 és 100000 között lehet, nem 0", "a(z) seeds[1] nem lehet negatív, nem -2"]
