@@ -1,7 +1,7 @@
 // The extension _lcgperiod: its functions, its errors and its texts.
 //
 // The API's errors become Python's exceptions in python_errors.h, naming
-// the parameters. The texts of the engines and the pictures come from
+// the parameters. Their texts, the engines' and the pictures' come from
 // lcg-period's catalogues in the language of LC_MESSAGES, which a Python
 // program sets with locale.setlocale (English until it does).
 #include <pybind11/pybind11.h>
