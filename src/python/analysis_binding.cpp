@@ -11,18 +11,16 @@
 #include "lcg/lattice/lattice_section.h"
 #include "lcg/lattice/serial_correlation.h"
 #include "lcg/period/analysis.h"
-#include "lcg/period/potency.h"
-#include "lcg/period/verdict.h"
-#include "lcg_period/input/command_line.h"
-#include "lcg_period/input/input_errors.h"
-#include "engines/choice/lattice_engine.h"
+#include "api/case.h"
+#include "api/lattice.h"
 #include "pari_thread.h"
+#include "python_errors.h"
 #include "python_numbers.h"
 #include "result_classes.h"
 
 namespace py = pybind11;
 using lcg::Natural;
-using lcgperiod::Field;
+using lcgapi::Parameter;
 
 namespace lcgpython {
 namespace {
@@ -148,11 +146,7 @@ py::object DimensionResult(const lcg::DimensionResult& d) {
                        {n.planesVector, d.planes ? py::object(TupleOf(d.planes->vector)) : none}});
 }
 
-struct LatticeFacts {
-    std::optional<unsigned> potency;
-    std::optional<lcg::SerialCorrelation> correlation;
-    lcg::LatticeSection section;
-};
+using lcgapi::LatticeFacts;
 
 py::object LatticeResult(const lcg::Generator& g, const LatticeFacts& facts) {
     const Names& n = N();
@@ -181,53 +175,35 @@ py::object LatticeResult(const lcg::Generator& g, const LatticeFacts& facts) {
 }
 
 py::object Analyse(py::handle b, py::handle c, py::handle m, py::handle x0, bool cycles, py::handle values) {
-    lcg::AnalysisRequest request{{CaseField(b, Field::kB), CaseField(c, Field::kC), CaseField(m, Field::kM)},
-                                 std::nullopt, cycles, 0};
-    if (!x0.is_none()) request.x0 = CaseField(x0, Field::kX0);
-    const std::optional<Natural> count = Number(values);
-    if (!count || *count > Natural(lcgperiod::kMaxValues))
-        throw py::value_error(lcgperiod::DescribeUsageError(lcgperiod::MakeUsageError(lcgperiod::UsageFault::kBadValueCount, DecimalOf(values))));
-    if (!count->IsZero()) {
-        if (!request.x0) throw py::value_error(lcgperiod::DescribeUsageError(lcgperiod::MakeUsageError(lcgperiod::UsageFault::kValuesWithoutX0, {})));
-        request.values = static_cast<std::size_t>(count->Low());
-    }
-    std::optional<lcg::Analysis> analysis;
+    const lcg::AnalysisRequest request =
+        Take(lcgapi::MakeCase(Argument(b, Parameter::kB), Argument(c, Parameter::kC), Argument(m, Parameter::kM),
+                              OptionalArgument(x0, Parameter::kX0), cycles, Argument(values, Parameter::kValues)));
+    std::optional<lcgapi::Outcome<lcg::Analysis>> analysis;
     {
         py::gil_scoped_release released;
         if (NeedsWideFactoring(request.generator.m))
-            analysis = OnPariThread([&] { return lcg::Analyse(request); });
+            analysis = OnPariThread([&] { return lcgapi::Analyse(request); });
         else
-            analysis = lcg::Analyse(request);
+            analysis = lcgapi::Analyse(request);
     }
-    return AnalysisResult(request, *analysis);
-}
-
-unsigned Dimensions(py::handle dimensions) {
-    const std::optional<Natural> t = Number(dimensions);
-    if (!t || *t < Natural(lcgperiod::kMinDimensions) || *t > Natural(lcgperiod::kMaxDimensions))
-        throw py::value_error(
-            lcgperiod::DescribeUsageError(lcgperiod::MakeUsageError(lcgperiod::UsageFault::kBadDimensions, DecimalOf(dimensions))));
-    return static_cast<unsigned>(t->Low());
+    return AnalysisResult(request, Take(std::move(*analysis)));
 }
 
 py::object Lattice(py::handle b, py::handle m, py::handle c, py::handle dimensions) {
-    const lcg::Generator g{CaseField(b, Field::kB), CaseField(c, Field::kC), CaseField(m, Field::kM)};
-    const unsigned t = Dimensions(dimensions);
-    LatticeFacts facts;
+    const lcg::Generator g = Take(lcgapi::MakeGenerator(Argument(b, Parameter::kB), Argument(c, Parameter::kC),
+                                                         Argument(m, Parameter::kM)));
+    const Natural t = Argument(dimensions, Parameter::kDimensions);
+    if (const std::optional<lcgapi::Error> error = lcgapi::CheckDimensions(t)) Raise(*error);
+    std::optional<lcgapi::Outcome<LatticeFacts>> facts;
     {
         py::gil_scoped_release released;
-        auto verdictAndFactors = [&] {
-            const lcg::ModulusFactors factors = lcg::FactoriseModulus(g.m);
-            return std::make_pair(factors, lcg::Judge(g, factors));
-        };
-        const auto [factors, verdict] =
-            NeedsWideFactoring(g.m) ? OnPariThread(verdictAndFactors) : verdictAndFactors();
-        facts.potency = lcg::Potency(g, factors);
-        if (const auto values = lcg::ValuesOfAPeriod(factors, verdict))
-            facts.correlation = lcgperiod::SerialCorrelationInModule(g, *values);
-        facts.section = lcgperiod::ExamineLatticeThroughFplll(g, t);
+        // Factoring above 2^64 on PARI's thread; the rest here, so that
+        // threads examine lattices in parallel.
+        auto factorise = [&] { return lcg::FactoriseModulus(g.m); };
+        const lcg::ModulusFactors factors = NeedsWideFactoring(g.m) ? OnPariThread(factorise) : factorise();
+        facts.emplace(lcgapi::Lattice(g, factors, static_cast<unsigned>(t.Low())));
     }
-    return LatticeResult(g, facts);
+    return LatticeResult(g, Take(std::move(*facts)));
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 // The extension _lcgperiod: its functions, its errors and its texts.
 //
-// A bad number or parameter raises ValueError and a module that cannot be
-// loaded RuntimeError, with the command line's message. The texts come
-// from lcg-period's catalogues in the language of LC_MESSAGES, which a
-// Python program sets with locale.setlocale (English until it does).
+// The API's errors become Python's exceptions in python_errors.h, naming
+// the parameters. Their texts, the engines' and the pictures' come from
+// lcg-period's catalogues in the language of LC_MESSAGES, which a Python
+// program sets with locale.setlocale (English until it does).
 #include <pybind11/pybind11.h>
 
 #include <libintl.h>
@@ -13,6 +13,7 @@
 #include <string>
 
 #include "analysis_binding.h"
+#include "engines/loader/optional_module.h"
 #include "install/program_directory.h"
 #include "lcg/factoring/wide_factoring.h"
 #include "engines/choice/lattice_engine.h"
@@ -34,10 +35,16 @@ namespace {
 
 constexpr const char* kDomain = "lcg-period";
 
+// A directory of catalogues found from the package's place is taken only
+// when no one else could have written them: a catalogue's texts are format
+// strings. The file, LC_MESSAGES, the language's directory and the
+// directory itself pass the modules' check (optional_module.h).
 bool HoldsCatalogues(const std::string& directory) {
     struct stat info {};
-    const std::string file = directory + "/hu/LC_MESSAGES/" + kDomain + ".mo";
-    return stat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    const std::string language = directory + "/hu", messages = language + "/LC_MESSAGES";
+    const std::string file = messages + "/" + kDomain + ".mo";
+    return stat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode) && optionalmodule::TrustedPlace(file) &&
+           optionalmodule::TrustedPlace(messages) && optionalmodule::TrustedPlace(language);
 }
 
 // The catalogues: installed relative to the package, beside it in the build

@@ -2,6 +2,9 @@
 // is never joined, so that the end of the interpreter does not wait on it.
 #include "pari_thread.h"
 
+#include <pybind11/pybind11.h>
+
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -51,6 +54,27 @@ Worker& TheWorker() {
 }
 
 }  // namespace
+
+bool RunOnPariThreadInterruptibly(std::function<void(const std::atomic<bool>& stop)> work) {
+    Worker& worker = TheWorker();
+    std::atomic<bool> stop{false};
+    Job job{[&] { work(stop); }, nullptr, false};
+    std::unique_lock lock(worker.mutex);
+    worker.queue.push_back(&job);
+    worker.changed.notify_all();
+    while (!worker.changed.wait_for(lock, std::chrono::milliseconds(50), [&] { return job.done; })) {
+        if (stop) continue;
+        lock.unlock();
+        {
+            pybind11::gil_scoped_acquire held;
+            if (PyErr_CheckSignals() != 0) stop = true;
+        }
+        lock.lock();
+    }
+    if (stop) return true;
+    if (job.fault) std::rethrow_exception(job.fault);
+    return false;
+}
 
 void RunOnPariThread(std::function<void()> work) {
     Worker& worker = TheWorker();

@@ -1,6 +1,6 @@
-// The window's pairs straight from the plane library; the picture through
-// the command line's own --plot (picture_command.h) into memory, so that it
-// is the same picture byte for byte.
+// The window's pairs and the picture through the analysis API, the same
+// calls as lcg-period's --window and --plot: the same picture byte for
+// byte.
 #include "picture_binding.h"
 
 #include <pybind11/numpy.h>
@@ -14,53 +14,24 @@
 #include <string>
 #include <vector>
 
+#include "api/picture.h"
+#include "api/window.h"
 #include "lcg/plane/window_pairs.h"
-#include "lcg_period/input/command_line.h"
-#include "lcg_period/input/input_errors.h"
 #include "lcg_period/io/atomic_file.h"
 #include "lcg_period/io/messages.h"
 #include "lcg_period/io/text_format.h"
-#include "engines/choice/lattice_engine.h"
-#include "lcg_period/picture/picture_command.h"
-#include "command_capture.h"
 #include "pari_thread.h"
+#include "python_errors.h"
 #include "python_numbers.h"
 
 namespace py = pybind11;
 using lcg::Natural;
-using lcgperiod::Field;
+using lcgapi::Parameter;
 using lcgperiod::Format;
 using lcgperiod::Quote;
 
 namespace lcgpython {
 namespace {
-
-struct Window {
-    Natural x, y, width;
-};
-
-// X, Y and W against M, with --window's messages.
-Window ReadWindow(py::handle x, py::handle y, py::handle width, const Natural& m) {
-    const char* names[3] = {"X", "Y", "W"};
-    const py::handle given[3] = {x, y, width};
-    Natural values[3];
-    for (int i = 0; i < 3; ++i) {
-        const std::optional<Natural> value = Number(given[i]);
-        if (!value)
-            throw py::value_error(Format(_("--window %s %s: not a number from 0 to 2^128"), names[i],
-                                         Quote(DecimalOf(given[i])).c_str()));
-        values[i] = *value;
-    }
-    const std::string mText = m.ToDecimal();
-    for (int i = 0; i < 2; ++i)
-        if (values[i] >= m)
-            throw py::value_error(Format(_("--window %s %s: must be from 0 to M - 1, and M is %s"), names[i],
-                                         Quote(values[i].ToDecimal()).c_str(), mText.c_str()));
-    if (values[2].IsZero() || values[2] > m)
-        throw py::value_error(Format(_("--window W %s: must be from 1 to M, and M is %s"),
-                                     Quote(values[2].ToDecimal()).c_str(), mText.c_str()));
-    return {values[0], values[1], values[2]};
-}
 
 py::object Pairs(const std::vector<lcg::GraphPoint>& points, bool words) {
     const auto n = static_cast<py::ssize_t>(points.size());
@@ -84,60 +55,39 @@ py::object Pairs(const std::vector<lcg::GraphPoint>& points, bool words) {
 
 py::object WindowPairs(py::handle b, py::handle c, py::handle m, py::handle x, py::handle y, py::handle width,
                        py::handle limit) {
-    const lcg::WindowRequest request{CaseField(b, Field::kB), CaseField(c, Field::kC), CaseField(m, Field::kM), 0, 0, 0};
-    const Window window = ReadWindow(x, y, width, request.m);
-    const std::optional<Natural> most = Number(limit);
-    if (!most || most->IsZero() || *most > Natural(std::uint64_t{1} << 40))
-        throw py::value_error(Format(_("limit takes a count from 1 to 2^40, not %s"), Quote(DecimalOf(limit)).c_str()));
-    lcg::WindowRequest full = request;
-    full.x = window.x;
-    full.y = window.y;
-    full.width = window.width;
-    const auto count = static_cast<std::size_t>(most->Low());
-    lcg::WindowPairs pairs;
+    const lcg::Generator g{Argument(b, Parameter::kB), Argument(c, Parameter::kC), Argument(m, Parameter::kM)};
+    const lcgapi::WindowArea area{Argument(x, Parameter::kWindowX), Argument(y, Parameter::kWindowY),
+                                  Argument(width, Parameter::kWindowWidth)};
+    const Natural most = Argument(limit, Parameter::kLimit);
+    std::optional<lcgapi::Outcome<lcg::WindowPairs>> pairs;
     {
         py::gil_scoped_release released;
-        pairs = lcg::ListWindowPairs(full, count);
+        pairs.emplace(lcgapi::WindowPairs(g, area, most));
     }
-    if (pairs.tooMany) throw py::value_error(lcgperiod::TooManyPairs(pairs, count));
-    return Pairs(pairs.points, request.m <= Natural::PowerOfTwo(63));
+    return Pairs(Take(std::move(*pairs)).points, g.m <= Natural::PowerOfTwo(63));
 }
 
 py::str Plot(py::handle b, py::handle c, py::handle m, py::handle x0, py::handle points, py::handle window) {
-    lcgperiod::Options options;
-    const lcg::Generator g{CaseField(b, Field::kB), CaseField(c, Field::kC), CaseField(m, Field::kM)};
-    options.numbers = {g.b.ToDecimal(), g.c.ToDecimal(), g.m.ToDecimal()};
-    if (!x0.is_none()) options.numbers.push_back(CaseField(x0, Field::kX0).ToDecimal());
-    options.plotFile = "-";
-    if (!points.is_none()) {
-        const std::optional<Natural> count = Number(points);
-        if (!count || count->IsZero() || *count > Natural(lcgperiod::kMaxPoints))
-            throw py::value_error(
-                lcgperiod::DescribeUsageError(lcgperiod::MakeUsageError(lcgperiod::UsageFault::kBadPointCount, DecimalOf(points))));
-        options.points = static_cast<std::size_t>(count->Low());
-    }
+    const lcg::Generator g{Argument(b, Parameter::kB), Argument(c, Parameter::kC), Argument(m, Parameter::kM)};
+    const std::optional<Natural> start = OptionalArgument(x0, Parameter::kX0);
+    std::optional<Natural> count = OptionalArgument(points, Parameter::kPoints);
+    if (count && count->IsZero()) Raise(lcgapi::OutOfRange(Parameter::kPoints, *count, Natural(1), Natural(lcgapi::kMaxPoints)));
+    std::optional<lcgapi::WindowArea> area;
     if (!window.is_none()) {
         const py::tuple xyw = py::tuple(py::reinterpret_borrow<py::object>(window));
-        if (xyw.size() != 3) throw py::value_error(_("the window is (x, y, width), three numbers"));
-        const Window w = ReadWindow(xyw[0], xyw[1], xyw[2], g.m);
-        options.window = std::vector<std::string>{w.x.ToDecimal(), w.y.ToDecimal(), w.width.ToDecimal()};
+        if (xyw.size() != 3) throw py::value_error(_("window is (x, y, width), three numbers"));
+        area = lcgapi::WindowArea{Argument(xyw[0], Parameter::kWindowX), Argument(xyw[1], Parameter::kWindowY),
+                                  Argument(xyw[2], Parameter::kWindowWidth)};
     }
-    std::string svg, complaints;
-    int status = 0;
+    std::optional<lcgapi::Outcome<std::string>> svg;
     {
         py::gil_scoped_release released;
         RunOnPariThread([&] {
-            // A module that cannot be loaded is a RuntimeError, not the
-            // usage error the command line makes of it.
-            lcgperiod::ExamineLatticeInModule(g, 3);
-            MemoryStream out, err;
-            status = lcgperiod::RunPicture(options, out.File(), err.File());
-            svg = out.Text();
-            complaints = err.Text();
+            svg.emplace(area ? lcgapi::WindowPicture(g, start, *area)
+                             : lcgapi::RunPicture(g, start, count ? *count : Natural(0)));
         });
     }
-    if (status != 0) throw py::value_error(Complaints(complaints));
-    return py::str(svg);
+    return py::str(Take(std::move(*svg)));
 }
 
 void Save(const std::string& path, const std::string& text) {

@@ -5,8 +5,6 @@
 #include <array>
 #include <cstdint>
 
-#include "lcg/arithmetic/number_expression.h"
-#include "lcg_period/input/input_errors.h"
 
 namespace py = pybind11;
 
@@ -43,23 +41,6 @@ std::optional<lcg::Natural> NaturalOf(py::handle value) {
 }
 
 std::string DecimalOf(py::handle value) { return py::str(IndexOf(value)).cast<std::string>(); }
-
-lcg::Natural CaseField(py::handle value, lcgperiod::Field field) {
-    const std::optional<lcg::Natural> n = NaturalOf(value);
-    const lcg::Natural limit = lcg::Natural::PowerOfTwo(128);
-    const bool zeroModulus = field == lcgperiod::Field::kM && n && n->IsZero();
-    if (n && *n <= limit && !zeroModulus) return *n;
-    // The command line's message for the same digits.
-    lcgperiod::FieldError error{field, DecimalOf(value), std::nullopt};
-    if (!zeroModulus) error.expression = lcg::EvaluateExpression(error.text).error;
-    throw py::value_error(lcgperiod::DescribeFieldError(error));
-}
-
-std::optional<lcg::Natural> Number(py::handle value) {
-    const std::optional<lcg::Natural> n = NaturalOf(value);
-    if (n && *n <= lcg::Natural::PowerOfTwo(128)) return n;
-    return std::nullopt;
-}
 
 py::int_ IntOf(lcg::u128 n) {
     if (n <= UINT64_MAX) return py::reinterpret_steal<py::int_>(PyLong_FromUnsignedLongLong(static_cast<std::uint64_t>(n)));

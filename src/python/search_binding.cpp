@@ -1,6 +1,6 @@
-// The parameters go through the command line's own reader (--search's
-// options, search_command_line.h), so that they are checked and refused in
-// the same words; the candidates are scored by the lattice module's search
+// The parameters are checked by the analysis API (api/search.h), the rule
+// --search's options follow too, and refused in Python's words; the
+// candidates (of one shard, shard=(i, n)) are scored by the lattice module's search
 // function, as lcg-period does, on worker threads, while the calling
 // thread waits with the GIL released and wakes a few times a second to
 // report progress and to take signals (Ctrl-C).
@@ -26,19 +26,20 @@
 #include <vector>
 
 #include "lcg/search/search_ranking.h"
-#include "lcg_period/input/input_errors.h"
-#include "lcg_period/input/search_command_line.h"
+#include "api/search.h"
 #include "lcg_period/io/messages.h"
 #include "lcg_period/io/text_format.h"
 #include "engines/choice/lattice_engine.h"
 #include "lcg_period/search/block_score.h"
 #include "lcg_period/search/search_walk.h"
+#include "python_errors.h"
 #include "python_numbers.h"
 #include "result_classes.h"
 
 namespace py = pybind11;
 using lcg::Natural;
 using lcg::u128;
+using lcgapi::Parameter;
 
 namespace lcgpython {
 namespace {
@@ -62,7 +63,7 @@ struct State {
     explicit State(std::size_t top) : best(top) {}
 };
 
-void Work(const lcgperiod::SearchParameters& p, const lcgperiod::SearchWalk& walk, u128 count,
+void Work(const lcgperiod::SearchParameters& p, const lcgperiod::SearchWalk& walk, u128 first, u128 count,
           lcgperiod::SearchScoreFunction* score, State& s) {
     for (;;) {
         u128 block = 0;
@@ -73,7 +74,8 @@ void Work(const lcgperiod::SearchParameters& p, const lcgperiod::SearchWalk& wal
         }
         lcg::Ranking local(p.top);  // this block's best
         const u128 from = block * kBlock, to = std::min<u128>(from + kBlock, count);
-        const lcgperiod::BlockScore scored = lcgperiod::ScoreBlock(p, walk, score, from, to, s.threshold, s.stop, local);
+        const lcgperiod::BlockScore scored =
+            lcgperiod::ScoreBlock(p, walk, score, first + from, first + to, s.threshold, s.stop, local);
         std::lock_guard lock(s.mutex);
         if (!scored.fault.empty()) {
             s.fault = scored.fault;
@@ -90,28 +92,42 @@ void Work(const lcgperiod::SearchParameters& p, const lcgperiod::SearchWalk& wal
     s.changed.notify_all();
 }
 
-std::vector<std::string> Arguments(const std::string& kind, py::handle modulus, py::handle bits, py::handle dimensions,
-                                   const std::string& score, py::handle top, py::handle candidates, py::handle seed,
-                                   py::handle threads, py::handle minFigure) {
-    std::vector<std::string> arguments = {"--search", kind, "--modulus", DecimalOf(modulus)};
-    auto add = [&](const char* option, py::handle value) {
-        if (value.is_none()) return;
-        arguments.push_back(option);
-        arguments.push_back(DecimalOf(value));
-    };
-    add("--multiplier-bits", bits);
-    add("--dimensions", dimensions);
-    arguments.push_back("--score");
-    arguments.push_back(score);
-    add("--top", top);
-    add("--candidates", candidates);
-    add("--seed", seed);
-    add("--threads", threads);
-    if (!minFigure.is_none()) {
-        arguments.push_back("--min-figure");
-        arguments.push_back(std::string(py::str(minFigure)));
+// The request from Python's values: numbers as the API takes them, the
+// kind and the score by name.
+lcgapi::SearchRequest Request(const std::string& kind, py::handle modulus, py::handle bits, py::handle dimensions,
+                              const std::string& score, py::handle top, py::handle candidates, py::handle seed,
+                              py::handle minFigure, py::handle shard) {
+    lcgapi::SearchRequest r;
+    if (kind == "lcg") {
+        r.kind = lcgperiod::SearchKind::kLcg;
+    } else if (kind == "mcg") {
+        r.kind = lcgperiod::SearchKind::kMcg;
+    } else {
+        throw py::value_error(lcgperiod::Format(_("kind must be \"lcg\" or \"mcg\", not %s"),
+                                                std::string(py::repr(py::str(kind))).c_str()));
     }
-    return arguments;
+    r.modulus = Argument(modulus, Parameter::kModulus);
+    r.bits = OptionalArgument(bits, Parameter::kMultiplierBits);
+    r.dimensions = Argument(dimensions, Parameter::kDimensions);
+    if (score == "min") {
+        r.score = lcg::SearchScore::kMin;
+    } else if (score == "harmonic") {
+        r.score = lcg::SearchScore::kHarmonic;
+    } else {
+        throw py::value_error(lcgperiod::Format(_("score must be \"min\" or \"harmonic\", not %s"),
+                                                std::string(py::repr(py::str(score))).c_str()));
+    }
+    r.top = Argument(top, Parameter::kTop);
+    r.candidates = OptionalArgument(candidates, Parameter::kCandidates);
+    r.seed = OptionalArgument(seed, Parameter::kSearchSeed);
+    if (!minFigure.is_none()) r.minFigure = minFigure.cast<double>();
+    if (!shard.is_none()) {
+        const py::tuple in = py::tuple(py::reinterpret_borrow<py::object>(shard));
+        if (in.size() != 2) throw py::value_error(_("shard is (i, n), two numbers: the i-th of n shards"));
+        r.shardIndex = Argument(in[0], Parameter::kShard);
+        r.shardCount = Argument(in[1], Parameter::kShard);
+    }
+    return r;
 }
 
 py::object Entry(std::size_t rank, const lcg::SearchEntry& e) {
@@ -127,23 +143,28 @@ py::object Entry(std::size_t rank, const lcg::SearchEntry& e) {
 
 py::tuple Search(const std::string& kind, py::handle modulus, py::handle bits, py::handle dimensions,
                  const std::string& score, py::handle top, py::handle candidates, py::handle seed, py::handle threads,
-                 py::handle minFigure, py::handle progress) {
-    const lcgperiod::ParsedSearchCommandLine parsed = lcgperiod::ParseSearchCommandLine(
-        Arguments(kind, modulus, bits, dimensions, score, top, candidates, seed, threads, minFigure));
-    if (!parsed.options) throw py::value_error(lcgperiod::DescribeUsageError(parsed.error));
-    const lcgperiod::SearchOptions& options = *parsed.options;
-    const lcgperiod::SearchParameters& p = options.parameters;
+                 py::handle minFigure, py::handle shard, py::handle progress) {
+    const lcgperiod::SearchParameters p =
+        Take(lcgapi::MakeSearch(Request(kind, modulus, bits, dimensions, score, top, candidates, seed, minFigure, shard)));
+    unsigned threadsAsked = 0;
+    if (!threads.is_none()) {
+        const Natural n = Argument(threads, Parameter::kThreads);
+        if (const std::optional<lcgapi::Error> error = lcgapi::CheckThreads(n)) Raise(*error);
+        threadsAsked = static_cast<unsigned>(n.Low());
+    }
     const lcgperiod::PreparedWalk prepared = lcgperiod::PrepareWalk(p);
     if (!prepared.walk) throw py::value_error(prepared.why);
     const lcgperiod::SearchWalk* walk = &*prepared.walk;
-    const u128 count = walk->Indices();
+    // This shard's indices, [first, first + count).
+    const lcgperiod::ShardRange range = walk->Shard();
+    const u128 first = range.first, count = range.count;
     lcgperiod::SearchScoreFunction* scoreFunction = lcgperiod::SearchScoreInModule();
 
     State s(p.top);
     s.blockCount = count / kBlock + (count % kBlock != 0 ? 1 : 0);
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     const auto threadCount = static_cast<unsigned>(
-        std::min<u128>(options.threads != 0 ? options.threads : std::min(cores, lcgperiod::kMaxThreads), s.blockCount));
+        std::min<u128>(threadsAsked != 0 ? threadsAsked : std::min(cores, lcgperiod::kMaxThreads), s.blockCount));
     s.running = threadCount;
     std::vector<std::thread> workers;
     auto finish = [&] {
@@ -153,7 +174,7 @@ py::tuple Search(const std::string& kind, py::handle modulus, py::handle bits, p
     };
     {
         py::gil_scoped_release released;
-        for (unsigned k = 0; k < threadCount; ++k) workers.emplace_back([&] { Work(p, *walk, count, scoreFunction, s); });
+        for (unsigned k = 0; k < threadCount; ++k) workers.emplace_back([&] { Work(p, *walk, first, count, scoreFunction, s); });
         auto lastProgress = std::chrono::steady_clock::now();
         for (;;) {
             std::unique_lock lock(s.mutex);
@@ -205,7 +226,7 @@ py::tuple Search(const std::string& kind, py::handle modulus, py::handle bits, p
 void BindSearch(py::module_& module) {
     module.def("_search", &Search, py::arg("kind"), py::arg("modulus"), py::arg("multiplier_bits"),
                py::arg("dimensions"), py::arg("score"), py::arg("top"), py::arg("candidates"), py::arg("seed"),
-               py::arg("threads"), py::arg("min_figure"), py::arg("progress"));
+               py::arg("threads"), py::arg("min_figure"), py::arg("shard"), py::arg("progress"));
 }
 
 }  // namespace lcgpython

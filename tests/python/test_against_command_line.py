@@ -149,6 +149,8 @@ SEARCHES = [
     dict(kind="mcg", modulus=2**32, multiplier_bits=12, dimensions=6, score="harmonic", top=7),
     dict(kind="lcg", modulus=2**64, multiplier_bits=40, candidates=300, seed=7, top=4, dimensions=5),
     dict(kind="mcg", modulus=2**128, multiplier_bits=70, candidates=100, seed=3, top=3, dimensions=4, threads=1),
+    dict(kind="lcg", modulus=2**16, multiplier_bits=10, top=5, shard=(2, 3)),
+    dict(kind="mcg", modulus=2**32, multiplier_bits=12, candidates=200, seed=9, top=4, shard=(1, 2)),
 ]
 
 
@@ -157,6 +159,8 @@ def search_arguments(p):
     for name in ("multiplier_bits", "dimensions", "score", "top", "candidates", "seed", "threads"):
         if name in p:
             arguments += ["--" + name.replace("_", "-"), p[name]]
+    if "shard" in p:
+        arguments += ["--shard", "%d/%d" % p["shard"]]
     return arguments
 
 
@@ -171,3 +175,10 @@ def test_search_matches_json(parameters, cli):
     total = calls[-1][1]
     assert calls[-1][0] == total and calls[-1][2] == ranking[0].score
     assert all(0 <= done <= total for done, total, _ in calls)
+
+
+def test_the_shards_of_a_search_make_the_whole():
+    whole = lcgperiod.search("lcg", 2**16, multiplier_bits=9, top=6)
+    parts = [entry for i in (1, 2, 3) for entry in lcgperiod.search("lcg", 2**16, multiplier_bits=9, top=6, shard=(i, 3))]
+    merged = sorted(parts, key=lambda e: (-e.score, e.b))[:6]
+    assert [(e.b, e.score) for e in merged] == [(e.b, e.score) for e in whole]

@@ -124,3 +124,39 @@ def test_the_import_and_a_plain_case_load_no_module():
     done = subprocess.run([sys.executable, "-c", PLAIN], capture_output=True, text=True, timeout=60)
     assert done.returncode == 0, done.stderr
     assert done.stdout.strip() == "[]"
+
+
+# A catalogue beside a copy of the package: its texts (format strings) are
+# taken only from a place that no one else could have written.
+CATALOGUE_PROBE = r"""
+import locale, lcgperiod
+locale.setlocale(locale.LC_ALL, "")
+print("planted" if "PLANTED" in lcgperiod.plot(5, 3, 16).svg else "not planted")
+"""
+
+PLANTED_PO = r'''msgid ""
+msgstr ""
+"Content-Type: text/plain; charset=UTF-8\n"
+
+msgid "Successive pairs (x(n), x(n+1)) / M"
+msgstr "PLANTED"
+'''
+
+
+@pytest.mark.parametrize("directory_mode, taken", [(0o755, True), (0o777, False), (0o775, False)])
+def test_a_catalogue_is_taken_only_from_a_place_others_cannot_write(tmp_path, directory_mode, taken):
+    package = tmp_path / "site" / "lcgperiod"
+    copy_package(str(package))
+    # The modules beside the extension, as the build tree keeps them.
+    built = os.path.dirname(lcgperiod.__file__)
+    for module in ("lcg-period-lattice.so", "lcg-period-pari.so"):
+        os.symlink(os.path.realpath(os.path.join(built, module)), package / module)
+    messages = package / "locale" / "hu" / "LC_MESSAGES"
+    messages.mkdir(parents=True)
+    (tmp_path / "planted.po").write_text(PLANTED_PO)
+    subprocess.run(["msgfmt", "-o", str(messages / "lcg-period.mo"), str(tmp_path / "planted.po")], check=True)
+    os.chmod(package / "locale", directory_mode)
+    done = subprocess.run([sys.executable, "-c", CATALOGUE_PROBE], capture_output=True, text=True, timeout=60,
+                          env=dict(os.environ, PYTHONPATH=str(package.parent), LC_ALL="C.UTF-8", LANGUAGE="hu"))
+    assert done.returncode == 0, done.stderr
+    assert done.stdout.strip() == ("planted" if taken else "not planted")

@@ -157,3 +157,65 @@ def test_save_is_atomic_and_follows_no_link(tmp_path):
         picture.save(tmp_path / "missing" / "picture.svg")
     assert "cannot write the picture" in str(raised.value)
     assert sorted(p.name for p in tmp_path.iterdir()) == ["link.svg", "picture.svg", "victim"]
+
+
+# A prime modulus whose p - 1 has a prime near 2^126: the discrete
+# logarithm of this distance goes to PARI and takes seconds.
+HARD_PRIME = 2**127 + 8799
+HARD_DISTANCE = (1, 123456789, 5, 0, HARD_PRIME)
+
+
+def test_ctrl_c_stops_a_distance():
+    import subprocess
+    import sys
+    package = os.path.dirname(os.path.dirname(lcgperiod.__file__))
+    script = (
+        "import signal, sys, lcgperiod\n"
+        "signal.signal(signal.SIGINT, signal.default_int_handler)\n"
+        "print('started', flush=True)\n"
+        "try:\n"
+        f"    lcgperiod.distance(*{HARD_DISTANCE!r}, timeout=3600)\n"
+        "except KeyboardInterrupt:\n"
+        "    print('interrupted', flush=True)\n"
+    )
+    environment = dict(os.environ, PYTHONPATH=package)
+    child = subprocess.Popen([sys.executable, "-c", script], stdout=subprocess.PIPE, text=True, env=environment)
+    try:
+        assert child.stdout.readline().strip() == "started"
+        # The logarithm runs in a process of its own: once it is there,
+        # the call is inside the library.
+        deadline = time.monotonic() + 60
+        while time.monotonic() < deadline:
+            children = ""
+            for task in os.listdir(f"/proc/{child.pid}/task"):
+                with open(f"/proc/{child.pid}/task/{task}/children") as listed:
+                    children += listed.read()
+            if children.strip():
+                break
+            time.sleep(0.01)
+        else:
+            pytest.fail("the distance never reached its discrete logarithm")
+        child.send_signal(signal.SIGINT)
+        # An hour's timeout: only the interrupt ends the call this soon.
+        out, _ = child.communicate(timeout=30)
+    finally:
+        if child.poll() is None:
+            child.kill()
+            child.wait()
+    assert out.strip() == "interrupted"
+    assert child.returncode == 0
+
+
+def test_a_tiny_timeout_claims_no_distance():
+    with pytest.raises(RuntimeError, match=r"did not finish within timeout = 0\.05 s.*No distance is claimed"):
+        lcgperiod.distance(*HARD_DISTANCE, timeout=0.05)
+    from conftest import run
+    status, _, err = run("--distance", "1", "123456789", "--timeout", "0.05", "5", "0", str(HARD_PRIME), check=False)
+    assert status == 3
+    assert "did not finish within 0.05 s" in err
+
+
+@pytest.mark.parametrize("timeout", [0, -1, 31536001, float("nan")])
+def test_timeout_out_of_range_is_a_value_error(timeout):
+    with pytest.raises(ValueError, match="timeout must be"):
+        lcgperiod.distance(1, 2, 5, 3, 16, timeout=timeout)

@@ -3,15 +3,17 @@
 // lcg/streams/wide_discrete_log.h and engines/wire/pari_module.h).
 //
 // A discrete logarithm runs in a child process, so that one that does not
-// finish within kLogSeconds can be stopped whatever PARI is doing: the
-// parent waits on a pipe under that deadline and kills the child after it.
+// finish by the cancellation's deadline, or is stopped, ends whatever PARI
+// is doing: the parent waits on a pipe a slice at a time, looks at the
+// cancellation and the logarithm's own deadline between slices, and kills
+// the child when either says so.
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -26,7 +28,8 @@
 namespace lcg {
 namespace {
 
-constexpr int kLogSeconds = 10;
+// How long the parent waits before it looks at the cancellation again.
+constexpr int kSliceMilliseconds = 50;
 
 struct PariModule {
     LcgPariFactor* factor = nullptr;
@@ -85,28 +88,38 @@ struct LogAnswer {
     char message[200];
 };
 
-bool ReadAll(int fd, char* buffer, std::size_t size, const timespec& deadline) {
+enum class Reading { kDone, kExpired, kStopped, kFailed };
+
+using Deadline = std::optional<std::chrono::steady_clock::time_point>;
+
+Reading ReadAll(int fd, char* buffer, std::size_t size, const Cancellation& cancellation, const Deadline& deadline) {
     std::size_t got = 0;
     while (got < size) {
-        timespec now{};
-        clock_gettime(CLOCK_MONOTONIC, &now);
-        const long long left = (deadline.tv_sec - now.tv_sec) * 1000LL + (deadline.tv_nsec - now.tv_nsec) / 1000000;
-        if (left <= 0) return false;
+        if (cancellation.Stopped()) return Reading::kStopped;
+        int wait = kSliceMilliseconds;
+        if (deadline) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - std::chrono::steady_clock::now())
+                    .count();
+            if (left <= 0) return Reading::kExpired;
+            if (left < wait) wait = static_cast<int>(left);
+        }
         pollfd waiting{fd, POLLIN, 0};
-        const int ready = poll(&waiting, 1, static_cast<int>(left));
+        const int ready = poll(&waiting, 1, wait);
         if (ready < 0 && errno == EINTR) continue;
-        if (ready <= 0) return false;
+        if (ready < 0) return Reading::kFailed;
+        if (ready == 0) continue;
         const ssize_t n = read(fd, buffer + got, size - got);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
+        if (n <= 0) return Reading::kFailed;
         got += static_cast<std::size_t>(n);
     }
-    return true;
+    return Reading::kDone;
 }
 
 }  // namespace
 
-std::optional<u128> DiscreteLogWide(u128 prime, u128 base, u128 target, u128 order) {
+std::optional<u128> DiscreteLogWide(u128 prime, u128 base, u128 target, u128 order, const Cancellation& cancellation) {
     const PariModule& module = Module();
     if (module.log == nullptr) throw DiscreteLogUnavailable(module.failure);
     std::uint64_t words[4][2];
@@ -136,17 +149,20 @@ std::optional<u128> DiscreteLogWide(u128 prime, u128 base, u128 target, u128 ord
         _exit(0);
     }
     close(fds[1]);
-    timespec deadline{};
-    clock_gettime(CLOCK_MONOTONIC, &deadline);
-    deadline.tv_sec += kLogSeconds;
+    Deadline deadline;
+    if (cancellation.logTime)
+        deadline = std::chrono::steady_clock::now() +
+                   std::chrono::duration_cast<std::chrono::steady_clock::duration>(*cancellation.logTime);
     LogAnswer answer{};
-    const bool answered = ReadAll(fds[0], reinterpret_cast<char*>(&answer), sizeof answer, deadline);
+    const Reading reading = ReadAll(fds[0], reinterpret_cast<char*>(&answer), sizeof answer, cancellation, deadline);
     close(fds[0]);
-    if (!answered) kill(child, SIGKILL);
+    if (reading != Reading::kDone) kill(child, SIGKILL);
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
-    if (!answered) throw DiscreteLogTimedOut("the discrete logarithm did not finish in time");
+    if (reading == Reading::kStopped) throw Stopped();
+    if (reading == Reading::kExpired) throw DiscreteLogTimedOut("the discrete logarithm did not finish in time");
+    if (reading == Reading::kFailed) throw std::runtime_error("the discrete logarithm's process ended without an answer");
     if (answer.status == 2) return std::nullopt;
     if (answer.status != 0) {
         answer.message[sizeof answer.message - 1] = '\0';

@@ -53,6 +53,12 @@ bool Trusted(const std::string& path) {
            OwnedAndWritableByUsAlone(DirectoryOf(resolved));
 }
 
+}  // namespace
+
+bool TrustedPlace(const std::string& path) { return Trusted(path); }
+
+namespace {
+
 std::string WithSlash(const std::string& directory) {
     return directory.empty() || directory.back() == '/' ? directory : directory + '/';
 }

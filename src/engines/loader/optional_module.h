@@ -88,4 +88,10 @@ Module LoadFrom(const std::string& fileName, const std::vector<std::string>& dir
 // left out when the program's directory cannot be read.
 std::vector<std::string> ModuleDirectories();
 
+// The check a module passes before it is loaded, for other files a program
+// reads its code or its texts from (the message catalogues): the path and
+// the directory holding it, before and after links, writable by no group or
+// other user and owned by root or the user running the program.
+bool TrustedPlace(const std::string& path);
+
 }  // namespace optionalmodule

@@ -23,8 +23,9 @@ u128 FromPari(GEN integer) {
 }  // namespace
 
 // A PARI error comes back through its own long jump; only C values live in
-// between.
-std::optional<u128> DiscreteLogWide(u128 prime, u128 base, u128 target, u128 order) {
+// between. PARI linked in cannot be stopped midway: the cancellation is
+// left to the module's client, which runs this in a process of its own.
+std::optional<u128> DiscreteLogWide(u128 prime, u128 base, u128 target, u128 order, const Cancellation&) {
     lcgpari::StartPari();
     bool failed = false;
     bool found = false;

@@ -66,7 +66,8 @@ std::pair<Natural, Natural> PartInvariant(const PrimePowerGenerator& g, u128 x, 
 
 }  // namespace
 
-CycleKeys::CycleKeys(const StreamGenerator& g) : g_(g), firstOnCycle_(g.parts.size()) {}
+CycleKeys::CycleKeys(const StreamGenerator& g, const Cancellation& cancellation)
+    : g_(g), cancellation_(cancellation), firstOnCycle_(g.parts.size()) {}
 
 CyclePlace CycleKeys::PlaceOf(const Natural& point) {
     CyclePlace place;
@@ -81,7 +82,7 @@ CyclePlace CycleKeys::PlaceOf(const Natural& point) {
         const auto [first, fresh] = firstOnCycle_[i].try_emplace(invariant, x);
         Natural steps(0);
         if (!fresh && first->second != x) {
-            const PartSteps found = StepsOnPart(part, g_.factors.primes[i], first->second, x);
+            const PartSteps found = StepsOnPart(part, g_.factors.primes[i], first->second, x, cancellation_);
             if (found.kind != PartSteps::Kind::kEvery || found.every.modulus != length)
                 throw std::logic_error("two points of one cycle of a part without their distance");
             steps = found.every.residue;

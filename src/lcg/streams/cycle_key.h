@@ -50,7 +50,8 @@ struct CyclePlace {
 
 class CycleKeys {
 public:
-    explicit CycleKeys(const StreamGenerator& g);
+    // `cancellation` bounds the discrete logarithms (distance.h).
+    explicit CycleKeys(const StreamGenerator& g, const Cancellation& cancellation = {});
 
     // point below M and on a cycle. Throws LogOutOfReach as the distance does.
     CyclePlace PlaceOf(const Natural& point);
@@ -61,6 +62,7 @@ public:
 
 private:
     const StreamGenerator& g_;
+    Cancellation cancellation_;
     // For each part, its cycles met so far: invariant -> the first point.
     std::vector<std::map<std::pair<Natural, Natural>, u128>> firstOnCycle_;
 };

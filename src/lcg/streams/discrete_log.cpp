@@ -151,7 +151,8 @@ std::optional<u128> PollardRho(const Field& f, typename Field::Element gamma, ty
 }
 
 template <class Field>
-std::optional<Congruence> PrimeLogIn(const Field& f, u128 p, u128 base, u128 target, const Factorisation& primeMinusOne) {
+std::optional<Congruence> PrimeLogIn(const Field& f, u128 p, u128 base, u128 target, const Factorisation& primeMinusOne,
+                                     const Cancellation& cancellation) {
     using Element = typename Field::Element;
     const Element b = f.From(base);
     const Element t = f.From(target);
@@ -170,7 +171,7 @@ std::optional<Congruence> PrimeLogIn(const Field& f, u128 p, u128 base, u128 tar
     for (const PrimePower& pe : orderPrimes) largest = pe.prime > largest ? pe.prime : largest;
     if (largest > kOwnLogLimit) {
         try {
-            const std::optional<u128> n = DiscreteLogWide(p, base, target, order);
+            const std::optional<u128> n = DiscreteLogWide(p, base, target, order, cancellation);
             if (!n) return std::nullopt;
             if (f.To(Pow(f, b, *n)) != target) throw std::logic_error("a discrete logarithm that does not solve");
             return Congruence{Natural(*n), Natural(order)};
@@ -304,14 +305,15 @@ std::optional<Congruence> TwoAdicLogIn(const Natural& baseValue, const Natural& 
 
 }  // namespace
 
-std::optional<Congruence> PrimeLog(u128 p, u128 base, u128 target, const Factorisation& primeMinusOne) {
-    if ((p >> 64) == 0) return PrimeLogIn(WordField(p), p, base, target, primeMinusOne);
-    return PrimeLogIn(WideField(p), p, base, target, primeMinusOne);
+std::optional<Congruence> PrimeLog(u128 p, u128 base, u128 target, const Factorisation& primeMinusOne,
+                                   const Cancellation& cancellation) {
+    if ((p >> 64) == 0) return PrimeLogIn(WordField(p), p, base, target, primeMinusOne, cancellation);
+    return PrimeLogIn(WideField(p), p, base, target, primeMinusOne, cancellation);
 }
 
 std::optional<Congruence> OddPrimePowerLog(u128 p, unsigned k, u128 base, u128 target,
-                                           const Factorisation& primeMinusOne) {
-    const std::optional<Congruence> low = PrimeLog(p, base % p, target % p, primeMinusOne);
+                                           const Factorisation& primeMinusOne, const Cancellation& cancellation) {
+    const std::optional<Congruence> low = PrimeLog(p, base % p, target % p, primeMinusOne, cancellation);
     if (!low || k == 1) return low;
     const Modulus q(PrimePowerValue(p, k));
     const u128 order = low->modulus.Low();

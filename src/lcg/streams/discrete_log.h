@@ -37,6 +37,7 @@
 
 #include "lcg/arithmetic/natural.h"
 #include "lcg/factoring/factorisation.h"
+#include "lcg/streams/cancellation.h"
 #include "lcg/streams/congruence.h"
 
 namespace lcg {
@@ -62,11 +63,13 @@ private:
 
 // n with base^n ≡ target mod the odd prime p; base and target units mod p,
 // primeMinusOne the primes of p - 1.
-std::optional<Congruence> PrimeLog(u128 p, u128 base, u128 target, const Factorisation& primeMinusOne);
+// `cancellation` reaches DiscreteLogWide.
+std::optional<Congruence> PrimeLog(u128 p, u128 base, u128 target, const Factorisation& primeMinusOne,
+                                   const Cancellation& cancellation = {});
 
 // The same mod p^k < 2^128, p odd, k >= 1; base and target units mod p^k.
 std::optional<Congruence> OddPrimePowerLog(u128 p, unsigned k, u128 base, u128 target,
-                                           const Factorisation& primeMinusOne);
+                                           const Factorisation& primeMinusOne, const Cancellation& cancellation = {});
 
 // n with base^n·divisor ≡ target mod 2^k, 0 <= k <= 255; base, target and
 // divisor odd and below 2^256.

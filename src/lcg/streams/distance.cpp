@@ -31,7 +31,8 @@ u128 DropPower(u128 x, u128 p, unsigned v) {
 }
 
 // p odd, B ≢ 1 (mod p): B^n·u ≡ w (mod p^e).
-PartSteps MovedFixedPoint(const PrimePowerGenerator& g, const ModulusPrime& prime, u128 u, u128 w) {
+PartSteps MovedFixedPoint(const PrimePowerGenerator& g, const ModulusPrime& prime, u128 u, u128 w,
+                          const Cancellation& cancellation) {
     if (u == 0) return w == 0 ? Every({Natural(0), Natural(1)}) : Never();
     const unsigned v = Valuation(u, g.prime, g.exponent);
     if (w == 0 || Valuation(w, g.prime, g.exponent) != v) return Never();
@@ -42,7 +43,7 @@ PartSteps MovedFixedPoint(const PrimePowerGenerator& g, const ModulusPrime& prim
     const u128 wUnit = mod.Reduce(Natural(DropPower(w, g.prime, v)));
     const u128 target = mod.Mul(wUnit, InverseMod(Natural(uUnit), qk).Low());
     const std::optional<Congruence> log =
-        OddPrimePowerLog(g.prime, k, mod.Reduce(Natural(g.b)), target, prime.primeMinusOne);
+        OddPrimePowerLog(g.prime, k, mod.Reduce(Natural(g.b)), target, prime.primeMinusOne, cancellation);
     return log ? Every(*log) : Never();
 }
 
@@ -103,7 +104,8 @@ StreamGenerator PrepareStreams(const Generator& g, const ModulusFactors& factors
     return {reduced, factors, Localise(reduced, factors)};
 }
 
-PartSteps StepsOnPart(const PrimePowerGenerator& g, const ModulusPrime& prime, u128 x, u128 y) {
+PartSteps StepsOnPart(const PrimePowerGenerator& g, const ModulusPrime& prime, u128 x, u128 y,
+                      const Cancellation& cancellation) {
     if (Contracts(g)) return Contracting(g, x, y);
     const Modulus& q = g.modulus;
     const u128 one = q.Reduce(Natural(1));
@@ -114,7 +116,7 @@ PartSteps StepsOnPart(const PrimePowerGenerator& g, const ModulusPrime& prime, u
     }
     const u128 u = q.Add(q.Mul(bMinusOne, x), g.c);
     if (bMinusOne % g.prime == 0) return GeometricSum(g, u, q.Sub(y, x));
-    return MovedFixedPoint(g, prime, u, q.Add(q.Mul(bMinusOne, y), g.c));
+    return MovedFixedPoint(g, prime, u, q.Add(q.Mul(bMinusOne, y), g.c), cancellation);
 }
 
 bool OnCycle(const StreamGenerator& g, const Natural& y) {
@@ -126,14 +128,16 @@ bool OnCycle(const StreamGenerator& g, const Natural& y) {
     return true;
 }
 
-Distance StepsBetween(const StreamGenerator& g, const Natural& x, const Natural& y) {
+Distance StepsBetween(const StreamGenerator& g, const Natural& x, const Natural& y,
+                      const Cancellation& cancellation) {
     Congruence every{Natural(0), Natural(1)};
     std::optional<Natural> once;
     Natural from(0);
     bool reachable = true;
     for (std::size_t i = 0; i < g.parts.size() && reachable; ++i) {
         const PrimePowerGenerator& part = g.parts[i];
-        const PartSteps steps = StepsOnPart(part, g.factors.primes[i], part.modulus.Reduce(x), part.modulus.Reduce(y));
+        const PartSteps steps = StepsOnPart(part, g.factors.primes[i], part.modulus.Reduce(x), part.modulus.Reduce(y),
+                                            cancellation);
         switch (steps.kind) {
             case PartSteps::Kind::kNever: reachable = false; break;
             case PartSteps::Kind::kOnce:

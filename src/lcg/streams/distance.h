@@ -35,6 +35,7 @@
 #include "lcg/factoring/factorisation.h"
 #include "lcg/period/generator.h"
 #include "lcg/period/prime_power_generator.h"
+#include "lcg/streams/cancellation.h"
 #include "lcg/streams/congruence.h"
 
 namespace lcg {
@@ -58,8 +59,10 @@ struct Distance {
     Unreached reason = Unreached::kAnotherCycle;  // when there is no n
 };
 
-// x and y below M.
-Distance StepsBetween(const StreamGenerator& g, const Natural& x, const Natural& y);
+// x and y below M. `cancellation` bounds the discrete logarithms beyond
+// machine words: past its deadline LogOutOfReach, stopped Stopped.
+Distance StepsBetween(const StreamGenerator& g, const Natural& x, const Natural& y,
+                      const Cancellation& cancellation = {});
 
 // Every n with f^n(x) = y mod one prime power, as one of the four sets.
 struct PartSteps {
@@ -67,7 +70,8 @@ struct PartSteps {
     Natural first;      // kOnce, kFrom
     Congruence every;   // kEvery
 };
-PartSteps StepsOnPart(const PrimePowerGenerator& part, const ModulusPrime& prime, u128 x, u128 y);
+PartSteps StepsOnPart(const PrimePowerGenerator& part, const ModulusPrime& prime, u128 x, u128 y,
+                      const Cancellation& cancellation = {});
 
 // True when y (below M) lies on a cycle.
 bool OnCycle(const StreamGenerator& g, const Natural& y);

@@ -44,11 +44,11 @@ Natural SafeLength(const StreamGenerator& g, const std::vector<Natural>& seeds, 
 }  // namespace
 
 SeedStreams AnalyseSeeds(const StreamGenerator& g, const std::vector<Natural>& seeds,
-                         const std::optional<Natural>& length) {
+                         const std::optional<Natural>& length, const Cancellation& cancellation) {
     SeedStreams result;
     std::vector<CyclePlace> groupEntry;
     std::map<std::vector<Natural>, std::size_t> groupOfKey;
-    CycleKeys keys(g);
+    CycleKeys keys(g, cancellation);
     for (std::size_t k = 0; k < seeds.size(); ++k) {
         const RunFacts run = RunFromStart(g.generator, g.parts, seeds[k]);
         const Natural entry = run.tail.IsZero() ? seeds[k] : JumpFrom(g.generator, run.tail, seeds[k]);

@@ -68,8 +68,9 @@ struct SeedStreams {
                                          // kOverlapLimit of them are listed
 };
 
-// seeds below M; length >= 1 when given.
+// seeds below M; length >= 1 when given. `cancellation` bounds the
+// discrete logarithms of the grouping, as for a distance.
 SeedStreams AnalyseSeeds(const StreamGenerator& g, const std::vector<Natural>& seeds,
-                         const std::optional<Natural>& length);
+                         const std::optional<Natural>& length, const Cancellation& cancellation = {});
 
 }  // namespace lcg

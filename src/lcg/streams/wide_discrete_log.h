@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "lcg/arithmetic/natural.h"
+#include "lcg/streams/cancellation.h"
 
 namespace lcg {
 
@@ -30,8 +31,11 @@ public:
 // The least n with 0 <= n < order and base^n ≡ target (mod prime), or
 // nothing when target is no power of base. prime is an odd prime, base and
 // target are below it and not 0, order is the multiplicative order of base.
-// Throws DiscreteLogUnavailable or DiscreteLogTimedOut as above,
-// std::runtime_error when the computation fails.
-std::optional<u128> DiscreteLogWide(u128 prime, u128 base, u128 target, u128 order);
+// Throws DiscreteLogUnavailable or DiscreteLogTimedOut (the deadline of
+// `cancellation` passed) as above, Stopped when it was stopped, and
+// std::runtime_error when the computation fails. A definition that cannot
+// give up midway (PARI linked into the program) may ignore `cancellation`.
+std::optional<u128> DiscreteLogWide(u128 prime, u128 base, u128 target, u128 order,
+                                    const Cancellation& cancellation = {});
 
 }  // namespace lcg

@@ -2,6 +2,9 @@
 // options through the table, then their values and the numbers.
 #include "lcg_period/input/command_line.h"
 
+#include <charconv>
+
+#include "api/distance.h"
 #include "lcg/arithmetic/number_expression.h"
 
 namespace lcgperiod {
@@ -66,6 +69,17 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         if (options.seedsFile->empty()) return Fail(UsageFault::kEmptyFileName, "--seeds");
     }
     if (line.Has("--length")) options.length = line.Value("--length");
+    if (line.Has("--timeout")) {
+        // Seconds, a decimal number: digits and at most one point.
+        const std::string& text = line.Value("--timeout");
+        double seconds = 0;
+        const bool digits = !text.empty() && text.find_first_not_of("0123456789.") == std::string::npos &&
+                            text.find('.') == text.rfind('.') && text != ".";
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+        if (!digits || error != std::errc() || end != text.data() + text.size() || lcgapi::CheckTimeout(seconds))
+            return Fail(UsageFault::kBadTimeout, text);
+        options.timeout = seconds;
+    }
     if (line.Has("--values")) {
         const std::string& text = line.Value("--values");
         const auto n = Count(text, 1, kMaxValues);

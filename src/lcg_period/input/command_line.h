@@ -6,7 +6,7 @@
 //   lcg-period [--json] --window X Y W B C M
 //   lcg-period [--json] --jump N B C M [X0]
 //   lcg-period [--json] --jump N --lattice [--dimensions T] B C M
-//   lcg-period [--json] --distance X Y B C M
+//   lcg-period [--json] --distance X Y [--timeout S] B C M
 //   lcg-period [--json] --seeds FILE|- [--length L] B C M
 //   lcg-period --help | --version
 //
@@ -25,17 +25,22 @@
 #include <string>
 #include <vector>
 
+#include "api/case.h"
+#include "api/lattice.h"
+#include "api/picture.h"
+#include "api/window.h"
 #include "lcg_period/input/option_table.h"
 #include "lcg_period/input/usage_error.h"
 
 namespace lcgperiod {
 
-inline constexpr std::size_t kMaxValues = 1'000'000;
-inline constexpr unsigned kMinDimensions = 2;
-inline constexpr unsigned kMaxDimensions = 32;
+// The analysis API's bounds (src/api).
+inline constexpr std::size_t kMaxValues = lcgapi::kMaxValues;
+inline constexpr unsigned kMinDimensions = lcgapi::kMinDimensions;
+inline constexpr unsigned kMaxDimensions = lcgapi::kMaxDimensions;
 inline constexpr unsigned kDefaultDimensions = 8;
-inline constexpr std::size_t kMaxPoints = 1'000'000;      // drawn by --plot
-inline constexpr std::size_t kMaxWindowPairs = 1'000'000;  // listed or drawn with --window
+inline constexpr std::size_t kMaxPoints = lcgapi::kMaxPoints;            // drawn by --plot
+inline constexpr std::size_t kMaxWindowPairs = lcgapi::kMaxWindowPairs;  // listed or drawn with --window
 
 enum class Mode { kSingle, kBatch, kHelp, kVersion };
 
@@ -57,6 +62,7 @@ struct Options {
     std::optional<std::vector<std::string>> distance;  // --distance X Y
     std::optional<std::string> seedsFile;              // --seeds FILE, "-" for standard input
     std::optional<std::string> length;                 // --length L, with --seeds
+    double timeout = 10;  // --timeout S, with --distance: seconds for a discrete logarithm
 };
 
 struct ParsedCommandLine {

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "lcg_period/input/search_parameters.h"
+#include "api/search_parameters.h"
 #include "lcg_period/io/messages.h"
 
 namespace lcgperiod {
@@ -175,6 +175,8 @@ std::string DescribeUsageError(const UsageError& error) {
         case UsageFault::kSearchAndMerge: return _("--search and --merge exclude each other");
         case UsageFault::kBadMinFigure:
             return Format(_("--min-figure takes a real F with 0 < F < 1, not %s"), subject.c_str());
+        case UsageFault::kBadTimeout:
+            return Format(_("--timeout takes seconds above 0 and at most a year (31536000), not %s"), subject.c_str());
         case UsageFault::kCheckpointToStandardOutput:
             return _("--checkpoint takes a file, which the search reads back when it is run again; "
                      "- (standard output) cannot be one");

@@ -51,6 +51,7 @@ constexpr std::array kOptions{
     OptionRule{"--merge", 0, kMerge},
     OptionRule{"--jump", 1, kJump},
     OptionRule{"--distance", 2, kDistance},
+    OptionRule{"--timeout", 1, kDistance},
     OptionRule{"--seeds", 1, kSeeds},
     OptionRule{"--length", 1, kSeeds},
 };

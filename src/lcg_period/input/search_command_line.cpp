@@ -5,6 +5,7 @@
 #include <map>
 
 #include "lcg/arithmetic/number_expression.h"
+#include "api/search.h"
 #include "lcg/search/candidate_space.h"
 
 namespace lcgperiod {
@@ -13,13 +14,6 @@ namespace {
 using lcg::Natural;
 
 std::optional<Natural> Number(const std::string& text) { return lcg::EvaluateExpression(text).value; }
-
-// An expression from low to high.
-std::optional<lcg::u128> Between(const std::string& text, const Natural& low, const Natural& high) {
-    const auto value = Number(text);
-    if (!value || *value < low || *value > high) return std::nullopt;
-    return value->Low();
-}
 
 std::optional<std::uint32_t> Decimal(std::string_view text) {
     std::uint32_t value = 0;
@@ -61,88 +55,107 @@ ParsedSearchCommandLine ParseSearchCommandLine(const std::vector<std::string>& a
         if (options.output.empty()) return Fail(UsageFault::kEmptyFileName, "--output");
         if (options.output == "-") options.output.clear();  // standard output, as without it
     }
-    SearchParameters& p = options.parameters;
+    // The texts read as numbers here, their bounds checked by the analysis
+    // API (api/search.h); a refusal quotes the text given.
+    lcgapi::SearchRequest request;
     if (values.count("--top")) {
-        const auto top = Between(values["--top"], Natural(1), Natural(kMaxTop));
+        const auto top = Number(values["--top"]);
         if (!top) return Fail(UsageFault::kBadTop, values["--top"]);
-        p.top = static_cast<std::size_t>(*top);
+        request.top = *top;
         options.topGiven = true;
     }
     if (options.merge) {
+        if (const auto error = lcgapi::CheckTop(request.top)) return Fail(UsageFault::kBadTop, values["--top"]);
+        options.parameters.top = static_cast<std::size_t>(request.top.Low());
         if (options.files.empty()) return Fail(UsageFault::kMergeWithoutFiles, {});
         return {options, {}};
     }
     if (!options.files.empty()) return Fail(UsageFault::kSearchArgument, options.files.front());
     const std::string kind = values["--search"];
     if (kind == "lcg") {
-        p.kind = SearchKind::kLcg;
+        request.kind = SearchKind::kLcg;
     } else if (kind == "mcg") {
-        p.kind = SearchKind::kMcg;
+        request.kind = SearchKind::kMcg;
     } else {
         return Fail(UsageFault::kBadSearchKind, kind);
     }
     if (!values.count("--modulus")) return Fail(UsageFault::kSearchWithoutModulus, {});
-    const auto modulus = Number(values["--modulus"]);
-    if (!modulus || *modulus < Natural(kMinSearchModulus) || *modulus > Natural::PowerOfTwo(128))
-        return Fail(UsageFault::kBadModulus, values["--modulus"]);
-    p.modulus = *modulus;
-    const lcg::CandidateSpace::BitRange bitRange = lcg::CandidateSpace::Bits(p.modulus);
-    p.bits = lcg::CandidateSpace::PowerOfTwoRule(p.modulus) ? bitRange.high : 0;
-    if (values.count("--multiplier-bits")) {
-        const auto bits = Between(values["--multiplier-bits"], Natural(bitRange.low), Natural(bitRange.high));
-        if (!bits) return Fail(UsageFault::kBadMultiplierBits, values["--multiplier-bits"]);
-        p.bits = static_cast<unsigned>(*bits);
+    // Each text read in the order the checks take; the first that is no
+    // number is refused as out of range would be.
+    struct Read {
+        const char* option;
+        std::optional<Natural>* value;
+        UsageFault fault;
+    };
+    std::optional<Natural> modulus, bits, dimensions, candidates, seed, threads;
+    const Read numbers[] = {{"--modulus", &modulus, UsageFault::kBadModulus},
+                            {"--multiplier-bits", &bits, UsageFault::kBadMultiplierBits},
+                            {"--dimensions", &dimensions, UsageFault::kBadDimensions},
+                            {"--candidates", &candidates, UsageFault::kBadCandidates},
+                            {"--seed", &seed, UsageFault::kBadSeed},
+                            {"--threads", &threads, UsageFault::kBadThreads}};
+    for (const Read& read : numbers) {
+        if (!values.count(read.option)) continue;
+        // A seed without candidates is refused as such, whatever its text.
+        if (read.value == &seed && !candidates) {
+            seed = Natural(0);
+            continue;
+        }
+        *read.value = Number(values[read.option]);
+        if (!*read.value) return Fail(read.fault, values[read.option]);
     }
+    request.modulus = *modulus;
+    request.bits = bits;
+    if (dimensions) request.dimensions = *dimensions;
     if (values.count("--min-figure")) {
         const std::string& text = values["--min-figure"];
         double floor = 0;
         const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), floor);
-        if (text.empty() || error != std::errc() || end != text.data() + text.size() || !(floor > 0 && floor < 1))
+        if (text.empty() || error != std::errc() || end != text.data() + text.size())
             return Fail(UsageFault::kBadMinFigure, text);
-        p.minFigure = floor;
-    }
-    if (values.count("--dimensions")) {
-        const auto t = Between(values["--dimensions"], Natural(kMinDimensions), Natural(kMaxDimensions));
-        if (!t) return Fail(UsageFault::kBadDimensions, values["--dimensions"]);
-        p.dimensions = static_cast<unsigned>(*t);
+        request.minFigure = floor;
     }
     if (values.count("--score")) {
         if (values["--score"] == "min") {
-            p.score = lcg::SearchScore::kMin;
+            request.score = lcg::SearchScore::kMin;
         } else if (values["--score"] == "harmonic") {
-            p.score = lcg::SearchScore::kHarmonic;
+            request.score = lcg::SearchScore::kHarmonic;
         } else {
             return Fail(UsageFault::kBadScore, values["--score"]);
         }
     }
-    if (values.count("--candidates")) {
-        if (all) return Fail(UsageFault::kAllWithCandidates, {});
-        const auto count =
-            Between(values["--candidates"], Natural(1), Natural(lcg::CandidateSpace::RangeSize(p.modulus, p.bits)));
-        if (!count) return Fail(UsageFault::kBadCandidates, values["--candidates"]);
-        p.all = false;
-        p.candidates = *count;
-    }
-    if (values.count("--seed")) {
-        if (p.all) return Fail(UsageFault::kSeedWithoutCandidates, {});
-        const auto seed = Between(values["--seed"], Natural(0), Natural(~std::uint64_t{0}));
-        if (!seed) return Fail(UsageFault::kBadSeed, values["--seed"]);
-        p.seed = static_cast<std::uint64_t>(*seed);
-    }
+    if (candidates && all) return Fail(UsageFault::kAllWithCandidates, {});
+    request.candidates = candidates;
+    request.seed = seed;
     if (values.count("--shard")) {
         const std::string& text = values["--shard"];
         const std::size_t slash = text.find('/');
         const auto index = slash == std::string::npos ? std::nullopt : Decimal(std::string_view(text).substr(0, slash));
         const auto count = slash == std::string::npos ? std::nullopt : Decimal(std::string_view(text).substr(slash + 1));
-        if (!index || !count || *index < 1 || *index > *count || *count > kMaxShards)
-            return Fail(UsageFault::kBadShard, text);
-        p.shardIndex = *index;
-        p.shardCount = *count;
+        if (!index || !count) return Fail(UsageFault::kBadShard, text);
+        request.shardIndex = Natural(*index);
+        request.shardCount = Natural(*count);
     }
-    if (values.count("--threads")) {
-        const auto threads = Between(values["--threads"], Natural(1), Natural(kMaxThreads));
-        if (!threads) return Fail(UsageFault::kBadThreads, values["--threads"]);
-        options.threads = static_cast<unsigned>(*threads);
+    const lcgapi::Outcome<SearchParameters> checked = lcgapi::MakeSearch(request);
+    if (!checked) {
+        const lcgapi::Error& error = checked.Failure();
+        if (error.kind == lcgapi::ErrorKind::kNeedsCandidates) return Fail(UsageFault::kSeedWithoutCandidates, {});
+        switch (error.parameter) {
+            case lcgapi::Parameter::kTop: return Fail(UsageFault::kBadTop, values["--top"]);
+            case lcgapi::Parameter::kModulus: return Fail(UsageFault::kBadModulus, values["--modulus"]);
+            case lcgapi::Parameter::kMultiplierBits:
+                return Fail(UsageFault::kBadMultiplierBits, values["--multiplier-bits"]);
+            case lcgapi::Parameter::kMinFigure: return Fail(UsageFault::kBadMinFigure, values["--min-figure"]);
+            case lcgapi::Parameter::kDimensions: return Fail(UsageFault::kBadDimensions, values["--dimensions"]);
+            case lcgapi::Parameter::kCandidates: return Fail(UsageFault::kBadCandidates, values["--candidates"]);
+            case lcgapi::Parameter::kSearchSeed: return Fail(UsageFault::kBadSeed, values["--seed"]);
+            default: return Fail(UsageFault::kBadShard, values["--shard"]);
+        }
+    }
+    options.parameters = *checked;
+    if (threads) {
+        if (lcgapi::CheckThreads(*threads)) return Fail(UsageFault::kBadThreads, values["--threads"]);
+        options.threads = static_cast<unsigned>(threads->Low());
     }
     if (values.count("--checkpoint")) {
         options.checkpoint = values["--checkpoint"];

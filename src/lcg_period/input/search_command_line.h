@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "lcg_period/input/command_line.h"
-#include "lcg_period/input/search_parameters.h"
+#include "api/search_parameters.h"
 
 namespace lcgperiod {
 

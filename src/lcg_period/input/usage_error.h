@@ -59,6 +59,7 @@ enum class UsageFault {
     kMergeWithoutFiles,    // subject: empty
     kSearchAndMerge,       // subject: empty
     kBadMinFigure,         // subject: the text after --min-figure
+    kBadTimeout,           // subject: the text after --timeout
     kCheckpointToStandardOutput,  // subject: "--checkpoint"
     kSameCheckpointAndOutput,     // subject: the checkpoint; detail: the output
 };

@@ -2,6 +2,9 @@
 // the SVG text, and where it goes.
 #include "lcg_period/picture/picture_command.h"
 
+#include "api/picture.h"
+#include "api/window.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -31,7 +34,6 @@
 #include "lcg_period/io/number_text.h"
 #include "lcg_period/io/output.h"
 #include "engines/choice/lattice_engine.h"
-#include "lcg_period/picture/svg_picture.h"
 #include "lcg_period/report/case_report.h"
 #include "lcg_period/report/json_report.h"
 
@@ -46,9 +48,7 @@ using lcg::Natural;
 using lcg::u128;
 using lcg::WideInteger;
 
-struct Window {
-    Natural x, y, width;
-};
+using Window = lcgapi::WindowArea;
 
 // Decimal digits of a value below 2^128, quickly: the window lists up to
 // two million of them. Nineteen digits at a time go through 64-bit
@@ -70,13 +70,6 @@ void AppendDecimal(std::string& out, u128 value) {
     out.append(digits + n, static_cast<std::size_t>(40 - n));
 }
 
-std::string Real(double value) { return Format("%.6g", value); }
-
-std::string VectorText(const lcg::LatticeVector& v) {
-    std::string text = "(";
-    for (std::size_t i = 0; i < v.size(); ++i) text += (i ? ", " : "") + v[i].ToDecimal();
-    return text + ")";
-}
 
 // X, Y and W of --window against M; a message when one is not allowed.
 std::optional<Window> ReadWindow(const std::vector<std::string>& texts, const Natural& m, std::FILE* err) {
@@ -92,45 +85,44 @@ std::optional<Window> ReadWindow(const std::vector<std::string>& texts, const Na
         }
         values[i] = *result.value;
     }
+    const Window window{values[0], values[1], values[2]};
+    const std::optional<lcgapi::Error> error = lcgapi::CheckWindow(window, m);
+    if (!error) return window;
     const std::string mText = m.ToDecimal();
-    for (int i = 0; i < 2; ++i) {
-        if (values[i] >= m) {
-            Complain(err, Format(_("--window %s %s: must be from 0 to M - 1, and M is %s"), names[i],
-                                 Quote(texts[static_cast<std::size_t>(i)]).c_str(), mText.c_str()));
-            return std::nullopt;
-        }
-    }
-    if (values[2].IsZero() || values[2] > m) {
+    if (error->parameter == lcgapi::Parameter::kWindowWidth) {
         Complain(err, Format(_("--window W %s: must be from 1 to M, and M is %s"), Quote(texts[2]).c_str(),
                              mText.c_str()));
         return std::nullopt;
     }
-    return Window{values[0], values[1], values[2]};
+    const int i = error->parameter == lcgapi::Parameter::kWindowX ? 0 : 1;
+    Complain(err, Format(_("--window %s %s: must be from 0 to M - 1, and M is %s"), names[i],
+                         Quote(texts[static_cast<std::size_t>(i)]).c_str(), mText.c_str()));
+    return std::nullopt;
 }
 
 }  // namespace
 
-std::string TooManyPairs(const lcg::WindowPairs& pairs, std::size_t limit) {
+std::string DescribeTooManyPairs(const lcgapi::Error& error) {
     // The rows past the limit are counted (window_pairs.h): the exact
     // number, or, for a window of very many rows, their extrapolation.
-    if (pairs.counted)
+    const auto limit = static_cast<std::size_t>(error.most.Low());
+    if (error.counted)
         return Format(_("the window holds %s pairs, more than %zu; choose a smaller width W"),
-                      pairs.total.ToDecimal().c_str(), limit);
+                      error.total.ToDecimal().c_str(), limit);
     return Format(_("the window holds more than %zu pairs (about %.3Lg); choose a smaller width W"), limit,
-                  pairs.estimate);
+                  error.estimate);
 }
 
 namespace {
 
 // The window's pairs, or a message and nothing when there are too many.
 std::optional<lcg::WindowPairs> WindowPairs(const lcg::Generator& g, const Window& window, std::FILE* err) {
-    lcg::WindowPairs pairs =
-        lcg::ListWindowPairs({g.b, g.c, g.m, window.x, window.y, window.width}, kMaxWindowPairs);
-    if (pairs.tooMany) {
-        Complain(err, TooManyPairs(pairs, kMaxWindowPairs));
+    lcgapi::Outcome<lcg::WindowPairs> pairs = lcgapi::WindowPairs(g, window);
+    if (!pairs) {
+        Complain(err, DescribeTooManyPairs(pairs.Failure()));
         return std::nullopt;
     }
-    return std::optional<lcg::WindowPairs>(std::move(pairs));
+    return std::optional<lcg::WindowPairs>(std::move(pairs).Value());
 }
 
 int ListWindow(const Options& options, const lcg::AnalysisRequest& request, const Window& window, std::FILE* out,
@@ -175,294 +167,6 @@ int ListWindow(const Options& options, const lcg::AnalysisRequest& request, cons
     return FinishOutput(out, err, kAllAnswered);
 }
 
-// The values x(0) .. x(count - 1) from x0 reduced mod M: the run from x0
-// after its first step, drawn from a point of the graph.
-std::vector<u128> RunFrom(const lcg::Generator& g, const Natural& x0, std::size_t count) {
-    const lcg::Modulus modulus(g.m);
-    const u128 b = modulus.Reduce(g.b), c = modulus.Reduce(g.c);
-    std::vector<u128> values;
-    values.reserve(count);
-    u128 x = modulus.Reduce(x0);
-    for (std::size_t i = 0; i < count; ++i) {
-        values.push_back(x);
-        x = modulus.Add(modulus.Mul(b, x), c);
-    }
-    return values;
-}
-
-// The dual vector s of t = 2 as two wide integers.
-struct PlaneVector {
-    WideInteger s1, s2;
-    Natural length1;  // |s1| + |s2|
-};
-
-PlaneVector FromDual(const lcg::SignedInteger& a, const lcg::SignedInteger& b) {
-    return {WideInteger::FromSigned(a), WideInteger::FromSigned(b), a.magnitude + b.magnitude};
-}
-
-// s·(x, y) mod m as a wide integer in 0 .. m - 1.
-WideInteger Residue(const PlaneVector& s, u128 x, u128 y, const WideInteger& m) {
-    const WideInteger value = s.s1 * WideInteger::FromU128(x) + s.s2 * WideInteger::FromU128(y);
-    return value - lcg::FloorDivide(value, m) * m;
-}
-
-// The lines of s that cross the panel and hold at least one of the pairs
-// shown, which lie on s·(x, y) = r + k·g: a line across a corner of the
-// panel that holds none is neither drawn nor counted. Every line across it
-// when no pair is shown.
-template <typename Pairs>
-std::vector<lcg::Segment> LinesHoldingPairs(const lcg::PanelLines& lines, const PlaneVector& s, const WideInteger& r,
-                                            const WideInteger& g, const Pairs& pairs) {
-    if (lines.segments.empty() || pairs.empty()) return lines.segments;
-    std::vector<WideInteger> held;
-    for (const auto& [x, y] : pairs) {
-        const WideInteger k =
-            lcg::FloorDivide(s.s1 * WideInteger::FromU128(x) + s.s2 * WideInteger::FromU128(y) - r, g);
-        if (std::find(held.begin(), held.end(), k) == held.end()) held.push_back(k);
-        if (held.size() == lines.segments.size()) break;
-    }
-    std::vector<lcg::Segment> drawn;
-    for (std::size_t i = 0; i < lines.segments.size(); ++i)
-        if (std::find(held.begin(), held.end(), lines.offsets[i]) != held.end()) drawn.push_back(lines.segments[i]);
-    return drawn;
-}
-
-// The sentence under the picture about the lines of s: drawn, or how many
-// and how far apart. `drawn` are the lines drawn, `spacing` their distance
-// in panel widths; `pairs` the number of pairs in the panel.
-std::string LinesSentence(const PlaneVector& s, const lcg::PanelLines& lines, const std::vector<lcg::Segment>& drawn,
-                          long double spacing, std::size_t pairs) {
-    std::string vector = "(";
-    vector += s.s1.ToDecimal();
-    vector += ", ";
-    vector += s.s2.ToDecimal();
-    vector += ")";
-    const std::string apart = Real(static_cast<double>(spacing));
-    if (lines.count > WideInteger::FromU128(kMaxDrawnLines))
-        return Format(_("Left: the pairs lie on lines of s = %s, %s of the panel apart: about %s of them cross it, too "
-                        "many to draw."),
-                      vector.c_str(), apart.c_str(), lines.count.ToDecimal().c_str());
-    if (drawn.empty())
-        return Format(_("Left: the lines of s = %s are %s of the panel apart, and none crosses it."), vector.c_str(),
-                      apart.c_str());
-    if (pairs == 0)
-        return Format(ngettext("Left: no pair in the window; %zu line of s = %s crosses it, drawn; the lines are %s "
-                               "of the panel apart.",
-                               "Left: no pair in the window; %zu lines of s = %s cross it, drawn, %s of the panel apart.",
-                               drawn.size()),
-                      drawn.size(), vector.c_str(), apart.c_str());
-    return Format(ngettext("Left: the pairs lie on the %zu drawn line of s = %s, %s of the panel apart.",
-                           "Left: the pairs lie on the %zu drawn lines of s = %s, %s of the panel apart.",
-                           drawn.size()),
-                  drawn.size(), vector.c_str(), apart.c_str());
-}
-
-// How many interleaved families of the lines (planes) of the dual vector
-// h hold the points: M / g, where g is the greatest divisor of M that
-// leaves h·p the same modulo g for every point p shown. One unless the
-// lattice modulus is below M and the points fall in several of its
-// translates (M' = M/4 and states in two classes mod 4).
-struct Families {
-    Natural pairs = Natural(1);
-    Natural triples = Natural(1);
-};
-
-// The sentence on nu_t (t = 2: lines, t = 3: planes), true of the points
-// shown: one caption line, or two when the points take interleaved families.
-std::vector<std::string> NuSentence(const lcg::DimensionResult& d, const lcg::LatticeSection& section, const lcg::Generator& g,
-                       const Natural& families) {
-    const bool pairs = d.t == 2;
-    if (families == Natural(1)) {
-        if (!pairs)
-            return {Format(_("ν₃ = %s (ν₃² = %s): the triples lie on planes 1/ν₃ = %s apart"), Real(d.nu).c_str(),
-                           d.nu2.ToDecimal().c_str(), Real(d.distance).c_str())};
-        std::string modulus;
-        if (!(section.modulus == g.m))
-            modulus = Format(_(" (on the lattice of modulus M' = %s)"), section.modulus.ToDecimal().c_str());
-        return {Format(_("ν₂ = %s (ν₂² = %s): the pairs lie on lines 1/ν₂ = %s apart%s"), Real(d.nu).c_str(),
-                       d.nu2.ToDecimal().c_str(), Real(d.distance).c_str(), modulus.c_str())};
-    }
-    const double apart = d.distance / static_cast<double>(families.Low());
-    if (pairs)
-        return {Format(_("ν₂ = %s (ν₂² = %s): the lines of the lattice of modulus M' = %s are 1/ν₂ = %s apart;"),
-                       Real(d.nu).c_str(), d.nu2.ToDecimal().c_str(), section.modulus.ToDecimal().c_str(),
-                       Real(d.distance).c_str()),
-                Format(_("the pairs lie on %s interleaved families of them, lines %s apart"),
-                       families.ToDecimal().c_str(), Real(apart).c_str())};
-    return {Format(_("ν₃ = %s (ν₃² = %s): the planes of the lattice of modulus M' = %s are 1/ν₃ = %s apart;"),
-                   Real(d.nu).c_str(), d.nu2.ToDecimal().c_str(), section.modulus.ToDecimal().c_str(),
-                   Real(d.distance).c_str()),
-            Format(_("the triples lie on %s interleaved families of them, planes %s apart"),
-                   families.ToDecimal().c_str(), Real(apart).c_str())};
-}
-
-std::vector<std::string> LatticeCaption(const lcg::LatticeSection& section, const lcg::Generator& g,
-                                        const Families& families) {
-    std::vector<std::string> lines;
-    const lcg::DimensionResult& two = section.dimensions[0];
-    const lcg::DimensionResult& three = section.dimensions[1];
-    for (std::string& line : NuSentence(two, section, g, families.pairs)) lines.push_back(std::move(line));
-    for (std::string& line : NuSentence(three, section, g, families.triples)) lines.push_back(std::move(line));
-    if (three.planes && three.planes->vector == three.vector)
-        lines.push_back(Format(_("Fewest planes in 3-D: %s, those of the shortest dual vector h = %s."),
-                               three.planes->count.ToDecimal().c_str(), VectorText(three.vector).c_str()));
-    else if (three.planes)
-        lines.push_back(Format(_("Fewest planes in 3-D: %s, those of h = %s; the shortest dual vector is %s."),
-                               three.planes->count.ToDecimal().c_str(), VectorText(three.planes->vector).c_str(),
-                               VectorText(three.vector).c_str()));
-    return lines;
-}
-
-// M / g for the run's t-tuples from values[0..count+t-2] and the vector h.
-Natural RunFamilies(const lcg::LatticeVector& h, const std::vector<u128>& values, std::size_t count, const Natural& m) {
-    const WideInteger mw = WideInteger::FromNatural(m);
-    const auto residue = [&](std::size_t n) {
-        WideInteger value;
-        for (std::size_t i = 0; i < h.size(); ++i)
-            value = value + WideInteger::FromSigned(h[i]) * WideInteger::FromU128(values[n + i]);
-        return value - lcg::FloorDivide(value, mw) * mw;
-    };
-    const WideInteger first = residue(0);
-    Natural modulus = m;
-    for (std::size_t n = 1; n < count; ++n) {
-        const WideInteger step = residue(n) - first;
-        if (!step.IsZero()) modulus = lcg::Gcd(modulus, step.Magnitude());
-    }
-    return m / modulus;
-}
-
-// The right panel of a window: the figures of t = 3 in words.
-std::vector<std::string> LatticeWords(const lcg::LatticeSection& section) {
-    const lcg::DimensionResult& three = section.dimensions[1];
-    std::vector<std::string> words = {
-        _("The lattice of the triples in 3-D:"),
-        _("shortest dual vector:"),
-        Format("h = %s", VectorText(three.vector).c_str()),
-        Format(_("ν₃² = %s, ν₃ = %s"), three.nu2.ToDecimal().c_str(), Real(three.nu).c_str()),
-        Format(_("the planes are 1/ν₃ = %s apart"), Real(three.distance).c_str()),
-        Format(_("figure of merit f₃ = %s"), Real(three.figure).c_str()),
-    };
-    if (three.planes) {
-        words.push_back(Format(_("fewest planes: %s,"), three.planes->count.ToDecimal().c_str()));
-        words.push_back(Format(_("those of %s"), VectorText(three.planes->vector).c_str()));
-    }
-    words.push_back(_("(the whole graph: every start value)"));
-    return words;
-}
-
-// The picture of a run from X0 (or 1).
-std::string RunPicture(const Options& options, const lcg::AnalysisRequest& request,
-                       const lcg::LatticeSection& section) {
-    const lcg::Generator& g = request.generator;
-    const Natural x0 = request.x0 ? *request.x0 : Natural(1);
-    std::size_t count = options.points;
-    if (count == 0) {
-        const lcg::RunFacts run = lcg::RunFromStart(g, lcg::FactoriseModulus(g.m), x0 % g.m);
-        count = run.period < Natural(kDefaultPoints) ? static_cast<std::size_t>(run.period.Low()) : kDefaultPoints;
-    }
-    const std::vector<u128> values = RunFrom(g, x0, count + 2);
-    Panel left, right;
-    left.title = _("Successive pairs (x(n), x(n+1)) / M");
-    right.title = _("Successive triples, seen along the planes of h");
-    left.dots.reserve(count);
-    right.dots.reserve(count);
-    const Natural zero;
-    for (std::size_t n = 0; n < count; ++n)
-        left.dots.push_back({lcg::PanelFraction(values[n], 0, g.m), lcg::PanelFraction(values[n + 1], 0, g.m)});
-
-    // The lines of the shortest dual vector s of t = 2 that hold the points:
-    // s·p is the same for all of them modulo M, or modulo a divisor of it
-    // (M' = M/4 and a start in one residue class).
-    const lcg::DimensionResult& two = section.dimensions[0];
-    const PlaneVector s = FromDual(two.vector[0], two.vector[1]);
-    const WideInteger m = WideInteger::FromNatural(g.m);
-    const WideInteger r = Residue(s, values[0], values[1], m);
-    Natural modulus = g.m;
-    for (std::size_t n = 1; n < count; ++n) {
-        const WideInteger step = Residue(s, values[n], values[n + 1], m) - r;
-        if (!step.IsZero()) modulus = lcg::Gcd(modulus, step.Magnitude());
-    }
-    const WideInteger spacingModulus = WideInteger::FromNatural(modulus);
-    const lcg::PanelLines lines = lcg::LinesInPanel(s.s1, s.s2, r, spacingModulus, zero, zero, g.m, kMaxDrawnLines);
-    std::vector<std::pair<u128, u128>> shown;
-    if (!lines.segments.empty()) {
-        shown.reserve(count);
-        for (std::size_t n = 0; n < count; ++n) shown.emplace_back(values[n], values[n + 1]);
-    }
-    left.lines = LinesHoldingPairs(lines, s, r, spacingModulus, shown);
-    const long double spacing =
-        WideInteger::FromNatural(modulus).ToLongDouble() / m.ToLongDouble() / static_cast<long double>(two.nu);
-
-    const lcg::PlaneView view(section.dimensions[1].vector, g.m);
-    const long double extent = std::max(view.AcrossExtent(), view.AlongExtent());
-    const long double acrossShift = (extent - view.AcrossExtent()) / 2, alongShift = (extent - view.AlongExtent()) / 2;
-    for (std::size_t n = 0; n < count; ++n) {
-        const lcg::PlaneView::Point p = view.Project(values[n], values[n + 1], values[n + 2]);
-        right.dots.push_back({(p.across + acrossShift) / extent, (p.along + alongShift) / extent});
-    }
-
-    std::vector<std::string> caption = {
-        Format(_("x(n+1) = (B·x(n) + C) mod M with B = %s, C = %s"), g.b.ToDecimal().c_str(),
-               g.c.ToDecimal().c_str()),
-        Format(ngettext("M = %s, X0 = %s: %zu pair and as many triples from x(0) = X0 mod M",
-                        "M = %s, X0 = %s: %zu pairs and as many triples from x(0) = X0 mod M", count),
-               WithPowerOfTwo(g.m).c_str(), request.x0 ? request.x0->ToDecimal().c_str() : _("1 (none given)"), count),
-    };
-    const Families families{RunFamilies(two.vector, values, count, g.m),
-                            RunFamilies(section.dimensions[1].vector, values, count, g.m)};
-    for (std::string& line : LatticeCaption(section, g, families)) caption.push_back(std::move(line));
-    caption.push_back(LinesSentence(s, lines, left.lines, spacing, count));
-    return SvgPicture(left, right, caption);
-}
-
-// The picture of a window of the graph.
-std::string WindowPicture(const lcg::AnalysisRequest& request, const Window& window, const lcg::WindowPairs& pairs,
-                          const lcg::LatticeSection& section) {
-    const lcg::Generator& g = request.generator;
-    Panel left, right;
-    left.title = Format(_("The pairs (x, f(x)) in the window of width %s"), window.width.ToDecimal().c_str());
-    right.title = _("The triples");
-    const u128 originX = window.x.Low(), originY = window.y.Low();
-    left.dots.reserve(pairs.points.size());
-    for (const lcg::GraphPoint& p : pairs.points)
-        left.dots.push_back({lcg::PanelFraction(p.x, originX, window.width), lcg::PanelFraction(p.y, originY, window.width)});
-    right.words = LatticeWords(section);
-
-    // Every pair of the graph lies on s·(x, y) = s2·C (mod M), s a shortest
-    // vector of the dual lattice of modulus M.
-    const lcg::PlaneLattice plane = lcg::ReducePlaneLattice(g.b % g.m, g.m);
-    const PlaneVector s = FromDual(plane.shortest[0], plane.shortest[1]);
-    const WideInteger m = WideInteger::FromNatural(g.m);
-    WideInteger r = s.s2 * WideInteger::FromNatural(g.c % g.m);
-    r = r - lcg::FloorDivide(r, m) * m;
-    const lcg::PanelLines lines = lcg::LinesInPanel(s.s1, s.s2, r, m, window.x, window.y, window.width, kMaxDrawnLines);
-    std::vector<std::pair<u128, u128>> shown;
-    if (!lines.segments.empty()) {
-        shown.reserve(pairs.points.size());
-        for (const lcg::GraphPoint& p : pairs.points) shown.emplace_back(p.x, p.y);
-    }
-    left.lines = LinesHoldingPairs(lines, s, r, m, shown);
-    const long double nu = std::sqrt(WideInteger::FromNatural(plane.nu2).ToLongDouble());
-    const long double spacing = m.ToLongDouble() / nu / WideInteger::FromNatural(window.width).ToLongDouble();
-
-    std::vector<std::string> caption = {
-        Format(_("x(n+1) = (B·x(n) + C) mod M with B = %s, C = %s"), g.b.ToDecimal().c_str(),
-               g.c.ToDecimal().c_str()),
-        Format(_("M = %s, X0 = %s: the graph of f over every x, whatever the start"), WithPowerOfTwo(g.m).c_str(),
-               request.x0 ? request.x0->ToDecimal().c_str() : _("any")),
-        Format(_("Window: X = %s, Y = %s, W = %s"), window.x.ToDecimal().c_str(), window.y.ToDecimal().c_str(),
-               window.width.ToDecimal().c_str()),
-        Format(ngettext("%zu pair (x, f(x)) with X <= x < X + W and Y <= f(x) < Y + W",
-                        "%zu pairs (x, f(x)) with X <= x < X + W and Y <= f(x) < Y + W", pairs.points.size()),
-               pairs.points.size()),
-    };
-    // The section is that of every state (M' = M), whose family holds
-    // every pair and every triple of the graph: one family each.
-    for (std::string& line : LatticeCaption(section, g, Families{})) caption.push_back(std::move(line));
-    caption.push_back(LinesSentence(s, lines, left.lines, spacing, pairs.points.size()));
-    return SvgPicture(left, right, caption);
-}
-
 }  // namespace
 
 int RunPicture(const Options& options, std::FILE* out, std::FILE* err) {
@@ -484,33 +188,19 @@ int RunPicture(const Options& options, std::FILE* out, std::FILE* err) {
         }
     }
 
-    std::string svg;
-    try {
-        // A window shows the graph over every x, whatever the start: its
-        // figures are those of every state, on the lattice of modulus M; a
-        // run's are those of the states a run visits.
-        const lcg::LatticeSection section = ExamineLatticeInModule(
-            request.generator, kPictureDimensions, window ? lcg::LatticeStates::kEveryState : lcg::LatticeStates::kRun);
-        const Utf8Texts utf8;
-        if (window) {
-            const std::optional<lcg::WindowPairs> pairs = WindowPairs(request.generator, *window, err);
-            if (!pairs) return kUsageError;
-            svg = WindowPicture(request, *window, *pairs, section);
-        } else {
-            svg = RunPicture(options, request, section);
-        }
-    } catch (const LatticeUnavailable& fault) {
-        Complain(err, fault.what());
-        return kUsageError;
-    } catch (const lcg::FactoringUnavailable& missing) {
-        Complain(err, missing.what());
+    const lcgapi::Outcome<std::string> svg =
+        window ? lcgapi::WindowPicture(request.generator, request.x0, *window)
+               : lcgapi::RunPicture(request.generator, request.x0, Natural(options.points));
+    if (!svg) {
+        const lcgapi::Error& error = svg.Failure();
+        Complain(err, error.kind == lcgapi::ErrorKind::kTooManyPairs ? DescribeTooManyPairs(error) : error.reason);
         return kUsageError;
     }
     if (*options.plotFile == "-") {
-        Write(out, svg);
+        Write(out, *svg);
         return FinishOutput(out, err, kAllAnswered);
     }
-    if (const FileWrite written = WriteFileAtomically(*options.plotFile, svg); !written.Ok()) {
+    if (const FileWrite written = WriteFileAtomically(*options.plotFile, *svg); !written.Ok()) {
         Complain(err, Format(_("cannot write the picture %s: %s"), Quote(*options.plotFile).c_str(),
                              DescribeFileWrite(written, StandardOutput::kAllowed).c_str()));
         return kUsageError;

@@ -6,7 +6,7 @@
 //                               line, or one JSON object
 //                               {"b", "c", "m", "window": {"x", "y", "width",
 //                               "pairs": [{"x", "y"}]}}
-//   --plot FILE [--points N]    the picture (svg_picture.h) of N successive
+//   --plot FILE [--points N]    the picture (api/picture.h) of N successive
 //                               pairs and triples from X0 (1 without it), then
 //                               the usual report; FILE "-" is standard output,
 //                               and then there is no report
@@ -23,14 +23,14 @@
 #include <cstdio>
 #include <string>
 
-#include "lcg/plane/window_pairs.h"
+#include "api/api_error.h"
 
 #include "lcg_period/input/command_line.h"
 
 namespace lcgperiod {
 
-// The message for a window of more pairs than `limit` (pairs.tooMany).
-std::string TooManyPairs(const lcg::WindowPairs& pairs, std::size_t limit);
+// The message for a window of more pairs than its limit (kTooManyPairs).
+std::string DescribeTooManyPairs(const lcgapi::Error& error);
 
 // options.plotFile or options.window is set. Returns the exit status.
 int RunPicture(const Options& options, std::FILE* out, std::FILE* err);

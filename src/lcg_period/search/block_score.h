@@ -13,7 +13,7 @@
 #include <string>
 
 #include "lcg/search/search_ranking.h"
-#include "lcg_period/input/search_parameters.h"
+#include "api/search_parameters.h"
 #include "engines/choice/lattice_engine.h"
 #include "lcg_period/search/search_walk.h"
 

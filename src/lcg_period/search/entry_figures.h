@@ -16,7 +16,7 @@
 
 #include "lcg/search/search_ranking.h"
 #include "engines/choice/lattice_engine.h"
-#include "lcg_period/input/search_parameters.h"
+#include "api/search_parameters.h"
 #include "lcg_period/search/search_walk.h"
 
 namespace lcgperiod {

@@ -44,7 +44,7 @@
 #include <vector>
 
 #include "lcg/search/search_ranking.h"
-#include "lcg_period/input/search_parameters.h"
+#include "api/search_parameters.h"
 
 namespace lcgperiod {
 

@@ -15,7 +15,7 @@
 #include <chrono>
 
 #include "lcg/arithmetic/natural.h"
-#include "lcg_period/input/search_parameters.h"
+#include "api/search_parameters.h"
 #include "engines/choice/lattice_engine.h"
 #include "lcg_period/search/search_walk.h"
 

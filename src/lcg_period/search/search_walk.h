@@ -15,7 +15,7 @@
 #include <string>
 
 #include "lcg/search/candidate_space.h"
-#include "lcg_period/input/search_parameters.h"
+#include "api/search_parameters.h"
 
 namespace lcgperiod {
 

@@ -1,6 +1,10 @@
 // Arguments to a jump, a distance or the seeds' report.
 #include "lcg_period/streams/streams_command.h"
 
+#include "api/distance.h"
+#include "api/jump.h"
+#include "api/seed_list.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -12,8 +16,6 @@
 
 #include "lcg/factoring/factorisation.h"
 #include "lcg/factoring/wide_factoring.h"
-#include "lcg/streams/discrete_log.h"
-#include "lcg/streams/wide_discrete_log.h"
 #include "lcg_period/input/case_fields.h"
 #include "lcg_period/input/input_errors.h"
 #include "lcg_period/io/messages.h"
@@ -38,17 +40,30 @@ std::optional<Natural> ReadNumber(Field field, const std::string& text, std::FIL
     return std::nullopt;
 }
 
-bool BelowM(const char* name, const Natural& value, const Natural& m, std::FILE* err) {
-    if (value < m) return true;
-    Complain(err, Format(_("%s = %s must be below M = %s"), name, value.ToDecimal().c_str(), m.ToDecimal().c_str()));
-    return false;
+// A failure of the API in the command line's words; the status it ends with.
+int ComplainOf(const lcgapi::Error& error, std::FILE* err) {
+    switch (error.kind) {
+        case lcgapi::ErrorKind::kNotBelowM:
+            Complain(err, Format(_("%s = %s must be below M = %s"), error.parameter == lcgapi::Parameter::kX ? "X" : "Y",
+                                 error.value.ToDecimal().c_str(), error.most.ToDecimal().c_str()));
+            return kUsageError;
+        case lcgapi::ErrorKind::kOutOfTime:
+            Complain(err, Format(_("a discrete logarithm modulo the prime %s did not finish within %s s; the largest "
+                                   "prime of its group order is %s. No distance is claimed."),
+                                 error.prime.ToDecimal().c_str(), Format("%g", error.seconds).c_str(),
+                                 error.largestFactor.ToDecimal().c_str()));
+            return kOutOfReach;
+        case lcgapi::ErrorKind::kModuleMissing: Complain(err, error.reason); return kUsageError;
+        default: Complain(err, error.reason); return kUsageError;
+    }
 }
 
 int RunJump(const Options& options, const lcg::AnalysisRequest& request, std::FILE* out, std::FILE* err) {
     const std::optional<Natural> n = ReadNumber(Field::kN, *options.jump, err);
     if (!n) return kUsageError;
-    JumpFacts facts{request.generator, *n, lcg::Jump(request.generator, *n), request.x0, std::nullopt};
-    if (request.x0) facts.x = n->IsZero() ? *request.x0 : lcg::JumpFrom(request.generator, *n, *request.x0);
+    const lcgapi::Outcome<lcgapi::JumpAnswer> jump = lcgapi::Jump(request.generator, *n, request.x0);
+    if (!jump) return ComplainOf(jump.Failure(), err);
+    const JumpFacts& facts = *jump;
     if (!options.lattice) {
         Write(out, options.json ? JsonJump(facts, {}) : HumanJump(facts));
         return FinishOutput(out, err, kAllAnswered);
@@ -82,10 +97,9 @@ int RunDistance(const Options& options, const lcg::AnalysisRequest& request, std
     const std::optional<Natural> y = ReadNumber(Field::kY, (*options.distance)[1], err);
     if (!y) return kUsageError;
     const lcg::Generator& g = request.generator;
-    if (!BelowM("X", *x, g.m, err) || !BelowM("Y", *y, g.m, err)) return kUsageError;
-    const lcg::StreamGenerator streams = lcg::PrepareStreams(g, lcg::FactoriseModulus(g.m));
-    const lcg::Distance d = lcg::StepsBetween(streams, *x, *y);
-    Write(out, options.json ? JsonDistance(g, *x, *y, d) : HumanDistance(g, *x, *y, d));
+    const lcgapi::Outcome<lcg::Distance> d = lcgapi::Distance(g, *x, *y, {options.timeout, nullptr});
+    if (!d) return FinishOutput(out, err, ComplainOf(d.Failure(), err));
+    Write(out, options.json ? JsonDistance(g, *x, *y, *d) : HumanDistance(g, *x, *y, *d));
     return FinishOutput(out, err, kAllAnswered);
 }
 
@@ -152,8 +166,9 @@ int RunSeeds(const Options& options, const lcg::AnalysisRequest& request, std::F
     std::vector<Natural> values;
     values.reserve(list.seeds.size());
     for (const lcg::ListedSeed& seed : list.seeds) values.push_back(seed.value);
-    const lcg::StreamGenerator streams = lcg::PrepareStreams(g, lcg::FactoriseModulus(g.m));
-    facts.streams = lcg::AnalyseSeeds(streams, values, length);
+    lcgapi::Outcome<lcg::SeedStreams> streams = lcgapi::Seeds(g, values, length);
+    if (!streams) return FinishOutput(out, err, ComplainOf(streams.Failure(), err));
+    facts.streams = std::move(streams).Value();
     Write(out, options.json ? JsonSeeds(facts) : HumanSeeds(facts));
     return FinishOutput(out, err, list.bad.empty() ? kAllAnswered : kBadLines);
 }
@@ -169,13 +184,6 @@ int RunStreams(const Options& options, std::FILE* out, std::FILE* err) {
         return RunSeeds(options, *parsed, out, err);
     } catch (const lcg::FactoringUnavailable& missing) {
         Complain(err, missing.what());
-    } catch (const lcg::DiscreteLogUnavailable& missing) {
-        Complain(err, missing.what());
-    } catch (const lcg::LogOutOfReach& hard) {
-        Complain(err, Format(_("a discrete logarithm modulo the prime %s did not finish within 10 s; the largest prime "
-                               "of its group order is %s. No distance is claimed."),
-                             Natural(hard.Prime()).ToDecimal().c_str(), Natural(hard.LargestFactor()).ToDecimal().c_str()));
-        return FinishOutput(out, err, kOutOfReach);
     }
     return FinishOutput(out, err, kUsageError);
 }

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "api/jump.h"
 #include "lcg/period/generator.h"
 #include "lcg/streams/distance.h"
 #include "lcg/streams/jump.h"
@@ -28,13 +29,7 @@
 
 namespace lcgperiod {
 
-struct JumpFacts {
-    lcg::Generator generator;  // as given
-    lcg::Natural n;
-    lcg::JumpConstants constants;
-    std::optional<lcg::Natural> x0;
-    std::optional<lcg::Natural> x;  // x(N), with X0
-};
+using JumpFacts = lcgapi::JumpAnswer;
 
 std::string HumanJump(const JumpFacts& facts);
 // `report`: the JSON report of (A_N, C_N, M) without its newline, or empty.

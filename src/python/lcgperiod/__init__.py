@@ -8,15 +8,20 @@ This is lcg-period's analysis as Python values:
     window(b, c, m, x, y, width)     the pairs (x, f(x)) of a window (numpy)
     plot(b, c, m, ...)               the --plot picture (SVG, shown inline)
     search(kind, modulus, ...)       the best multipliers, as --search
+    jump(n, b, c, m, x0=None)        the constants of n steps at once, as --jump
+    distance(x, y, b, c, m)          the steps from x to y, as --distance
+    seeds(seeds, b, c, m, length)    the streams of a list of seeds, as --seeds
 
 Numbers go in and come out as Python ints of any size (no strings, no
 floats, except for the figures, which are floats). The fields of every
 result are named as the keys of `lcg-period --json`, so its manual page
-serves both. Bad input raises ValueError, a missing optional module
-(lcg-period-lattice.so for the lattice section and the search,
-lcg-period-pari.so for factoring above 2^64) RuntimeError, both with the
-command line's message. Every computation runs without the GIL, so threads
-run in parallel.
+serves both (seeds() gives each seed's index in the list where the command
+line gives its line). Bad input raises ValueError naming the parameter, a
+missing optional module (lcg-period-lattice.so for the lattice section and
+the search, lcg-period-pari.so for factoring above 2^64) RuntimeError with
+the module's message. Every computation runs without the GIL, so threads
+run in parallel; Ctrl-C stops a distance or a seed list within a fraction
+of a second.
 
 >>> import lcgperiod
 >>> lcgperiod.analyse(65539, 0, 2**31, 1).period
@@ -35,6 +40,7 @@ __all__ = [
     "analyse", "lattice", "window", "plot", "search",
     "Analysis", "Factor", "Condition", "Cycle", "Lattice", "Dimension",
     "SerialCorrelation", "SearchEntry", "Picture", "Jump", "Distance", "jump", "distance",
+    "seeds", "Seeds", "SeedGroup", "SeedMember", "SeedOverlap",
 ]
 
 # A sequence longer than this is shown by its first _SHOWN items and how
@@ -279,6 +285,53 @@ class Jump(_Record):
     x: Optional[int]
 
 
+class SeedMember(_Record):
+    """A seed of the list: index (its place in the list given, from 0), the
+    seed, the position of its entry point on the cycle from the group's
+    first, gap (the steps to the next member's entry, the last's round to
+    the first; None for a seed alone on its cycle), tail (0 on the cycle)
+    and entry (the entry point, the seed itself on the cycle)."""
+    __slots__ = __match_args__ = ("index", "seed", "position", "gap", "tail", "entry")
+    index: int
+    seed: int
+    position: int
+    gap: Optional[int]
+    tail: int
+    entry: int
+
+
+class SeedGroup(_Record):
+    """The seeds on one cycle of length cycle_length, in cycle order."""
+    __slots__ = __match_args__ = ("cycle_length", "members")
+    cycle_length: int
+    members: Tuple[SeedMember, ...]
+
+
+class SeedOverlap(_Record):
+    """Two streams that share a value within the length asked for: their
+    indices and seeds, and safe_length, the draws each takes before it
+    meets a value of the other."""
+    __slots__ = __match_args__ = ("indices", "seeds", "safe_length")
+    indices: Tuple[int, int]
+    seeds: Tuple[int, int]
+    safe_length: int
+
+
+class Seeds(_Record):
+    """Where the streams of a list of seeds lie, as `lcg-period --seeds
+    --json` (with index for its line): count seeds in groups by cycle,
+    smallest_gap (the least safe length of any two streams, None when no
+    two share a cycle), and with length: the overlaps within that many
+    draws (at most 100,000; overlaps_left_out when more overlap)."""
+    __slots__ = __match_args__ = ("count", "groups", "smallest_gap", "length", "overlaps", "overlaps_left_out")
+    count: int
+    groups: Tuple[SeedGroup, ...]
+    smallest_gap: Optional[int]
+    length: Optional[int]
+    overlaps: Optional[Tuple[SeedOverlap, ...]]
+    overlaps_left_out: bool
+
+
 class Distance(_Record):
     """The least n >= 0 with f^n(x) = y; n None when y is never reached,
     with the reason "another_cycle" or "tail_not_passed"."""
@@ -289,44 +342,56 @@ class Distance(_Record):
     reason: Optional[str]
 
 
-def _number(value) -> str:
-    import operator
-    return str(operator.index(value))
-
-
-def _int_or_none(text):
-    return None if text is None else int(text)
-
-
 def jump(n: int, b: int, c: int, m: int, x0: Optional[int] = None) -> Jump:
     """The constants of N steps at once, as `lcg-period --jump N B C M [X0]`:
     a = B^N mod M and c with x(n+N) = (a·x(n) + c) mod M, for any N from 0 to
     2^256 - 1 (O(log N) products, no division by B - 1), and x(N) with x0.
 
-    Raises ValueError for bad numbers, with the command line's message.
+    Raises ValueError for a number out of range.
     """
-    arguments = ["--json", "--jump", _number(n), _number(b), _number(c), _number(m)]
-    if x0 is not None:
-        arguments.append(_number(x0))
-    import json
-    answer = json.loads(_lcgperiod._streams(arguments))["jump"]
-    return Jump(int(answer["n"]), int(answer["a"]), int(answer["c"]), _int_or_none(answer["x"]))
+    return Jump(*_lcgperiod._jump(n, b, c, m, x0))
 
 
-def distance(x: int, y: int, b: int, c: int, m: int) -> Distance:
+def distance(x: int, y: int, b: int, c: int, m: int, *, timeout: float = 10) -> Distance:
     """How many steps lead from x to y, as `lcg-period --distance X Y B C M`:
     exact for every M up to 2^128 (by prime powers, discrete logarithms and
     a CRT of moduli that share factors). When y is never reached, n is None
-    and reason says why.
+    and reason says why. x and y are states: below m.
 
-    Raises ValueError for bad numbers, RuntimeError when a discrete
-    logarithm cannot finish within 10 s (no distance is claimed) or the PARI
-    module it needs cannot be loaded.
+    A discrete logarithm beyond machine words gets `timeout` seconds
+    (0 < timeout <= 31536000). Ctrl-C (KeyboardInterrupt) stops the call
+    within a fraction of a second.
+
+    Raises ValueError for a number out of range, RuntimeError when a
+    discrete logarithm cannot finish within timeout (no distance is claimed)
+    or the PARI module it needs cannot be loaded.
     """
-    import json
-    answer = json.loads(_lcgperiod._streams(
-        ["--json", "--distance", _number(x), _number(y), _number(b), _number(c), _number(m)]))["distance"]
-    return Distance(int(answer["x"]), int(answer["y"]), _int_or_none(answer["n"]), answer["reason"])
+    return Distance(*_lcgperiod._distance(x, y, b, c, m, float(timeout)))
+
+
+def seeds(seeds, b: int, c: int, m: int, length: Optional[int] = None, *, timeout: float = 10) -> Seeds:
+    """Where the streams of `seeds` (ints below m: a list, any iterable or a
+    numpy array) lie, as `lcg-period --seeds FILE [--length L] B C M`: the
+    seeds that share a cycle, grouped in cycle order with their positions
+    and gaps, the smallest gap, the tails; with length (1 to 2^128) every
+    pair of streams that overlaps within that many draws.
+
+    Grouping takes discrete logarithms, each under `timeout` seconds as in
+    distance(); Ctrl-C stops the call within a fraction of a second.
+
+    Raises ValueError for a seed not below m or a number out of range,
+    RuntimeError when a logarithm cannot finish within timeout or the PARI
+    module cannot be loaded.
+    """
+    count, groups, smallest_gap, draws, overlaps, left_out = _lcgperiod._seeds(
+        seeds, b, c, m, length, float(timeout))
+    return Seeds(
+        count,
+        tuple(SeedGroup(cycle_length, tuple(SeedMember(*member) for member in members))
+              for cycle_length, members in groups),
+        smallest_gap, draws,
+        None if overlaps is None else tuple(SeedOverlap(*overlap) for overlap in overlaps),
+        left_out)
 
 
 _lcgperiod._register(Factor=Factor, Condition=Condition, Cycle=Cycle, Analysis=Analysis,
@@ -442,7 +507,7 @@ def plot(b: int, c: int, m: int, x0: Optional[int] = None, points: Optional[int]
 def search(kind: str, modulus: int, *, multiplier_bits: Optional[int] = None, dimensions: int = 8,
            score: str = "min", top: int = 10, candidates: Optional[int] = None,
            seed: Optional[int] = None, threads: Optional[int] = None,
-           min_figure: Optional[float] = None,
+           min_figure: Optional[float] = None, shard: Optional[Tuple[int, int]] = None,
            progress: Optional[Callable[[int, int, Optional[float]], object]] = None
            ) -> Tuple[SearchEntry, ...]:
     """The best multipliers, as `lcg-period --search KIND --modulus M ...`:
@@ -452,7 +517,10 @@ def search(kind: str, modulus: int, *, multiplier_bits: Optional[int] = None, di
     every one), ranked by score "min" or "harmonic" of f_2..f_dimensions,
     among those whose every f_t is at least min_figure (0 < F < 1) when it
     is given; every candidate, or those among `candidates` positions drawn
-    from `seed`. Runs on `threads` threads (default: every core).
+    from `seed`. shard=(i, n) takes the i-th of n equal parts of those
+    candidates (1 <= i <= n <= 10^6), as --shard I/N: the rankings of the n
+    shards merge into the whole one. Runs on `threads` threads (default:
+    every core).
 
     progress(done, total, best) is called at most four times a second and
     once at the end; best is the best score so far or None. Ctrl-C
@@ -463,7 +531,7 @@ def search(kind: str, modulus: int, *, multiplier_bits: Optional[int] = None, di
     RuntimeError when the lattice module cannot be loaded.
     """
     return _lcgperiod._search(kind, modulus, multiplier_bits, dimensions, score, top, candidates, seed,
-                              threads, min_figure, progress)
+                              threads, min_figure, shard, progress)
 
 
 # The future import above binds a name of its own; the module's names are

@@ -1,7 +1,7 @@
 # Types of lcgperiod; the docstrings are in __init__.py (help(lcgperiod)).
 import fractions
 import os
-from typing import Callable, Literal, Optional, Tuple, Union
+from typing import Callable, Iterable, Literal, Optional, Tuple, Union
 
 import numpy
 
@@ -98,7 +98,7 @@ def plot(b: int, c: int, m: int, x0: Optional[int] = None, points: Optional[int]
 def search(kind: Literal["lcg", "mcg"], modulus: int, *, multiplier_bits: Optional[int] = None,
            dimensions: int = 8, score: Literal["min", "harmonic"] = "min", top: int = 10,
            candidates: Optional[int] = None, seed: Optional[int] = None, threads: Optional[int] = None,
-           min_figure: Optional[float] = None,
+           min_figure: Optional[float] = None, shard: Optional[Tuple[int, int]] = None,
            progress: Optional[Callable[[int, int, Optional[float]], object]] = None
            ) -> Tuple[SearchEntry, ...]: ...
 
@@ -115,4 +115,32 @@ class Distance(_Record):
     reason: Optional[Literal["another_cycle", "tail_not_passed"]]
 
 def jump(n: int, b: int, c: int, m: int, x0: Optional[int] = None) -> Jump: ...
-def distance(x: int, y: int, b: int, c: int, m: int) -> Distance: ...
+def distance(x: int, y: int, b: int, c: int, m: int, *, timeout: float = 10) -> Distance: ...
+
+class SeedMember(_Record):
+    index: int
+    seed: int
+    position: int
+    gap: Optional[int]
+    tail: int
+    entry: int
+
+class SeedGroup(_Record):
+    cycle_length: int
+    members: Tuple[SeedMember, ...]
+
+class SeedOverlap(_Record):
+    indices: Tuple[int, int]
+    seeds: Tuple[int, int]
+    safe_length: int
+
+class Seeds(_Record):
+    count: int
+    groups: Tuple[SeedGroup, ...]
+    smallest_gap: Optional[int]
+    length: Optional[int]
+    overlaps: Optional[Tuple[SeedOverlap, ...]]
+    overlaps_left_out: bool
+
+def seeds(seeds: Iterable[int], b: int, c: int, m: int, length: Optional[int] = None, *,
+          timeout: float = 10) -> Seeds: ...

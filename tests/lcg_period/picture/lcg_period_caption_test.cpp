@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "lcg_period/picture/svg_picture.h"
+#include "api/svg_picture.h"
 #include "program_run.h"
 
 namespace {

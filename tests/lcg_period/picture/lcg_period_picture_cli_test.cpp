@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "json_value.h"
-#include "lcg_period/picture/svg_picture.h"
+#include "api/svg_picture.h"
 #include "png_pixels.h"
 #include "program_run.h"
 #include "scratch_files.h"

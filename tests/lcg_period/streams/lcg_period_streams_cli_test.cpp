@@ -294,3 +294,36 @@ TEST(StreamsCli, ALogarithmOutOfTimeEndsWithStatus3) {
     EXPECT_GE(seconds, 9.5);
     EXPECT_LT(seconds, 60);
 }
+
+// --timeout S replaces the 10 s, and the message says which time passed,
+// in either language. The module's logarithm never ends: only the time
+// limit ends the run.
+TEST(StreamsCli, TimeoutSetsTheLogarithmsTime) {
+    char pattern[] = "/tmp/lcg-streams-timeout-XXXXXX";
+    const std::filesystem::path root = mkdtemp(pattern);
+    std::filesystem::create_directories(root / "bin");
+    const std::string program = (root / "bin" / "lcg-period").string();
+    std::filesystem::copy_file(LCG_PERIOD_BINARY, program);
+    std::filesystem::copy_file(LCG_TEST_SLOW_LOG_MODULE, root / "bin" / "lcg-period-pari.so");
+    const std::vector<std::string> arguments = {"--distance", "1", "2", "--timeout", "0.25", "5", "0",
+                                                "1152921504606849707"};
+    const Result english = programrun::RunProgramAt(program, arguments, "", kEnglish);
+    std::filesystem::remove_all(root);
+    EXPECT_EQ(english.status, 3) << english.err;
+    EXPECT_TRUE(english.out.empty()) << english.out;
+    EXPECT_EQ(english.err,
+              "lcg-period: a discrete logarithm modulo the prime 1152921504606849707 did not finish within 0.25 s; the "
+              "largest prime of its group order is 576460752303424853. No distance is claimed.\n");
+}
+
+// The same in Hungarian, with the program's own catalogue and PARI's
+// module: the prime 2^127 + 8799 has p - 1 = 2·q, q near 2^126.
+TEST(StreamsCli, TimeoutInHungarian) {
+    const Result r = RunProgram({"--distance", "1", "123456789", "--timeout", "0.05", "5", "0", "2^127+8799"}, "",
+                                kHungarian);
+    EXPECT_EQ(r.status, 3) << r.err;
+    EXPECT_EQ(r.err,
+              "lcg-period: a(z) 170141183460469231731687303715884114527 prím szerinti diszkrét logaritmus nem "
+              "készült el 0.05 s alatt; a csoportrend legnagyobb prímtényezője 85070591730234615865843651857942057263. "
+              "Távolságot nem állítunk.\n");
+}

@@ -1,5 +1,5 @@
 // Writing the SVG text.
-#include "lcg_period/picture/svg_picture.h"
+#include "api/svg_picture.h"
 
 #include <algorithm>
 #include <cmath>
