@@ -34,7 +34,8 @@ from . import _lcgperiod
 from ._version import version as __version__
 
 if False:  # for readers and type checkers only: importing typing costs a start
-    from typing import Callable, Optional, Tuple
+    import os
+    from typing import Callable, Optional, Tuple, Union
 
 __all__ = [
     "analyse", "lattice", "window", "plot", "search",
@@ -508,6 +509,7 @@ def search(kind: str, modulus: int, *, multiplier_bits: Optional[int] = None, di
            score: str = "min", top: int = 10, candidates: Optional[int] = None,
            seed: Optional[int] = None, threads: Optional[int] = None,
            min_figure: Optional[float] = None, shard: Optional[Tuple[int, int]] = None,
+           checkpoint: Optional[Union[str, os.PathLike[str]]] = None,
            progress: Optional[Callable[[int, int, Optional[float]], object]] = None
            ) -> Tuple[SearchEntry, ...]:
     """The best multipliers, as `lcg-period --search KIND --modulus M ...`:
@@ -522,16 +524,24 @@ def search(kind: str, modulus: int, *, multiplier_bits: Optional[int] = None, di
     shards merge into the whole one. Runs on `threads` threads (default:
     every core).
 
-    progress(done, total, best) is called at most four times a second and
-    once at the end; best is the best score so far or None. Ctrl-C
-    (KeyboardInterrupt), or an exception from progress, stops the search
-    within a fraction of a second and returns nothing.
+    checkpoint=path, as --checkpoint FILE: the search resumes from the file
+    when it is there (its header and every figure proved again), and writes
+    it every few seconds and when it stops, so that a search stopped and
+    run again gives the uninterrupted ranking to the last bit.
 
-    Returns the ranking, best first. Raises ValueError for bad parameters,
-    RuntimeError when the lattice module cannot be loaded.
+    progress(done, total, best) is called at most four times a second and
+    once at the end (done counts what a checkpoint held); best is the best
+    score so far or None. Ctrl-C (KeyboardInterrupt), or an exception from
+    progress, stops the search within a fraction of a second, writes the
+    checkpoint and returns nothing.
+
+    Returns the ranking, best first. Raises ValueError for bad parameters
+    or a checkpoint of another search or one that does not prove itself,
+    OSError for a checkpoint that cannot be read or written, RuntimeError
+    when the lattice module cannot be loaded.
     """
     return _lcgperiod._search(kind, modulus, multiplier_bits, dimensions, score, top, candidates, seed,
-                              threads, min_figure, shard, progress)
+                              threads, min_figure, shard, checkpoint, progress)
 
 
 # The future import above binds a name of its own; the module's names are

@@ -99,6 +99,7 @@ def search(kind: Literal["lcg", "mcg"], modulus: int, *, multiplier_bits: Option
            dimensions: int = 8, score: Literal["min", "harmonic"] = "min", top: int = 10,
            candidates: Optional[int] = None, seed: Optional[int] = None, threads: Optional[int] = None,
            min_figure: Optional[float] = None, shard: Optional[Tuple[int, int]] = None,
+           checkpoint: Optional[Union[str, os.PathLike[str]]] = None,
            progress: Optional[Callable[[int, int, Optional[float]], object]] = None
            ) -> Tuple[SearchEntry, ...]: ...
 

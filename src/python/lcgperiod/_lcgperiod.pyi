@@ -1,6 +1,7 @@
 # The extension under lcgperiod: use the package's functions, which name
 # and document these.
-from typing import Any, Callable, Iterable, Optional, Tuple
+import os
+from typing import Any, Callable, Iterable, Optional, Tuple, Union
 
 import numpy
 
@@ -13,7 +14,8 @@ def _plot(b: int, c: int, m: int, x0: Optional[int], points: Optional[int],
 def _save(path: str, text: str) -> None: ...
 def _search(kind: str, modulus: int, multiplier_bits: Optional[int], dimensions: int, score: str, top: int,
             candidates: Optional[int], seed: Optional[int], threads: Optional[int], min_figure: Optional[float],
-            shard: Optional[Tuple[int, int]], progress: Optional[Callable[[int, int, Optional[float]], object]]) -> Tuple[Any, ...]: ...
+            shard: Optional[Tuple[int, int]], checkpoint: Optional[Union[str, os.PathLike[str]]],
+            progress: Optional[Callable[[int, int, Optional[float]], object]]) -> Tuple[Any, ...]: ...
 def _jump(n: int, b: int, c: int, m: int, x0: Optional[int]) -> Tuple[int, int, int, Optional[int]]: ...
 def _distance(x: int, y: int, b: int, c: int, m: int, timeout: float) -> Tuple[int, int, Optional[int], Optional[str]]: ...
 def _seeds(seeds: Iterable[int], b: int, c: int, m: int, length: Optional[int],
