@@ -1,28 +1,23 @@
-// The search on every core, its checkpoints and its output; the merge.
+// The search over the analysis API's run (its threads and checkpoint), in
+// the command line's words, with its progress line and its output; the
+// merge.
 #include "lcg_period/search/search_command.h"
 
-#include "api/search_run.h"
-
-#include "lcg_period/search/block_score.h"
 #include "lcg_period/search/entry_figures.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <condition_variable>
 #include <csignal>
 #include <cstring>
-#include <limits>
+#include <memory>
 #include <optional>
-#include <map>
-#include <mutex>
-#include <thread>
 #include <vector>
 
+#include "api/search_run.h"
 #include "lcg/search/search_candidates.h"
 #include "lcg_period/input/input_errors.h"
 #include "lcg_period/io/atomic_file.h"
