@@ -118,8 +118,9 @@ int RunBatch(const Options& options, std::FILE* out, std::FILE* err) {
             analyses.push_back(std::move(analysis).Value());
         }
         block.resize(analyses.size());
-        lcgapi::Outcome<std::vector<lcg::LatticeSection>> sections = jobs.Wait();
-        if (!sections) throw LatticeStop{sections.Failure().reason};
+        lcgapi::Outcome<std::vector<lcg::LatticeSection>> waited = jobs.Wait();
+        if (!waited) throw LatticeStop{waited.Failure().reason};
+        std::vector<lcg::LatticeSection> sections = std::move(waited).Value();
         // The serial correlations (GMP floor sums, the dearest part left)
         // and the reports, on every core too; written in order.
         std::vector<std::string> reports(block.size());
@@ -129,7 +130,7 @@ int RunBatch(const Options& options, std::FILE* out, std::FILE* err) {
             try {
                 const lcg::Generator& g = block[i].request.generator;
                 const lcgapi::Outcome<lcgapi::LatticeFacts> quality =
-                    lcgapi::CompleteLattice(g, analyses[i].factors, std::move(sections.Value()[i]));
+                    lcgapi::CompleteLattice(g, analyses[i].factors, std::move(sections[i]));
                 if (!quality) {
                     failures[i] = quality.Failure();
                     return;

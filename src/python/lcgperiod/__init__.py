@@ -5,6 +5,7 @@ This is lcg-period's analysis as Python values:
 
     analyse(b, c, m, x0=None)        verdict, tail, period, cycles, factors
     lattice(b, m, c=0, dimensions=8) potency, serial correlation, spectral test
+    lattice_many(bs, m, c=0, ...)    the same for many multipliers, as columns
     window(b, c, m, x, y, width)     the pairs (x, f(x)) of a window (numpy)
     plot(b, c, m, ...)               the --plot picture (SVG, shown inline)
     search(kind, modulus, ...)       the best multipliers, as --search
@@ -35,10 +36,10 @@ from ._version import version as __version__
 
 if False:  # for readers and type checkers only: importing typing costs a start
     import os
-    from typing import Callable, Optional, Tuple, Union
+    from typing import Callable, Dict, Iterable, List, Optional, Tuple, Union
 
 __all__ = [
-    "analyse", "lattice", "window", "plot", "search",
+    "analyse", "lattice", "lattice_many", "window", "plot", "search",
     "Analysis", "Factor", "Condition", "Cycle", "Lattice", "Dimension",
     "SerialCorrelation", "SearchEntry", "Picture", "Jump", "Distance", "jump", "distance",
     "seeds", "Seeds", "SeedGroup", "SeedMember", "SeedOverlap",
@@ -425,6 +426,21 @@ def lattice(b: int, m: int, c: int = 0, dimensions: int = 8) -> Lattice:
     (lcg-period-lattice.so) cannot be loaded.
     """
     return _lcgperiod._lattice(b, m, c, dimensions)
+
+
+def lattice_many(bs: Iterable[int], m: int, c: int = 0, dimensions: int = 8) -> Dict[str, List[object]]:
+    """lattice() for many multipliers of one modulus in one call, as
+    `lcg-period --batch FILE --lattice` computes them: M factored once, the
+    lattices reduced on every core without the GIL. bs is any iterable of
+    ints (a list, a range, a numpy array).
+
+    Returns columns, one list a field, in the order of bs: b, c, m,
+    potency, serial_correlation (its value, a float, or None), modulus
+    (M'), min_figure, worst_dimension, harmonic_figure, normalisation and
+    f_2 .. f_<dimensions>; pandas.DataFrame takes them as they are. Raises
+    as lattice() does, for the first bad multiplier.
+    """
+    return _lcgperiod._lattice_many(bs, m, c, dimensions)
 
 
 def window(b: int, c: int, m: int, x: int, y: int, width: int, *, limit: int = 1_000_000):
