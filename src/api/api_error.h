@@ -39,6 +39,14 @@ enum class ErrorKind {
     kOutOfTime,        // prime, largestFactor, seconds
     kInterrupted,      // stopped by the caller
     kNeedsCandidates,  // a search's seed without its candidates
+    // A search's run (search_run.h): module = the checkpoint's path,
+    // reason = the detail in words.
+    kCheckpointUnwritable,  // no file to replace, or its write failed
+    kCheckpointUnreadable,  // reason: the system's words
+    kNotACheckpoint,        // reason: what the file does not prove
+    kOtherSearch,           // a checkpoint of another search
+    kCheckpointUntrusted,   // reason: the entry whose figures are wrong
+    kSearchFailed,          // reason: the candidates or the engine's words
 };
 
 struct Error {

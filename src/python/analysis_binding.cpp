@@ -4,8 +4,11 @@
 // __init__.py with the command line's JSON keys as their fields.
 #include "analysis_binding.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "lcg/factoring/factorisation.h"
 #include "lcg/lattice/lattice_section.h"
@@ -206,6 +209,67 @@ py::object Lattice(py::handle b, py::handle m, py::handle c, py::handle dimensio
     return LatticeResult(g, Take(std::move(*facts)));
 }
 
+// The facts of many multipliers of one modulus as columns, one list a
+// field (b, c, m, potency, serial_correlation as its value, modulus,
+// min_figure, worst_dimension, harmonic_figure, normalisation, and f_2 ..
+// f_T), which pandas.DataFrame takes as they are: the modulus factored
+// once, the sections reduced together on every core, as a --batch does.
+py::dict LatticeMany(py::iterable bs, py::handle m, py::handle c, py::handle dimensions) {
+    const Natural modulus = Argument(m, Parameter::kM), increment = Argument(c, Parameter::kC);
+    const Natural t = Argument(dimensions, Parameter::kDimensions);
+    if (const std::optional<lcgapi::Error> error = lcgapi::CheckDimensions(t)) Raise(*error);
+    std::vector<lcg::Generator> generators;
+    for (py::handle b : bs)
+        generators.push_back(Take(lcgapi::MakeGenerator(Argument(b, Parameter::kB), increment, modulus)));
+    if (generators.empty()) Take(lcgapi::MakeGenerator(Natural(0), increment, modulus));  // m and c checked still
+    const unsigned highest = static_cast<unsigned>(t.Low());
+    std::vector<std::optional<lcgapi::Outcome<LatticeFacts>>> facts(generators.size());
+    std::optional<lcgapi::Error> failure;
+    {
+        py::gil_scoped_release released;
+        auto factorise = [&] { return lcg::FactoriseModulus(modulus); };
+        const lcg::ModulusFactors factors = NeedsWideFactoring(modulus) ? OnPariThread(factorise) : factorise();
+        lcgapi::LatticeSections jobs(generators, highest);
+        lcgapi::Outcome<std::vector<lcg::LatticeSection>> sections = jobs.Wait();
+        if (!sections) {
+            failure = sections.Failure();
+        } else {
+            std::vector<lcg::LatticeSection> list = std::move(sections).Value();
+            // The serial correlations (GMP floor sums), on every core too.
+            const std::size_t threads = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 16);
+            std::vector<std::thread> helpers;
+            auto work = [&](std::size_t k) {
+                for (std::size_t i = k; i < list.size(); i += threads)
+                    facts[i].emplace(lcgapi::CompleteLattice(generators[i], factors, std::move(list[i])));
+            };
+            for (std::size_t k = 1; k < threads && k < list.size(); ++k) helpers.emplace_back(work, k);
+            work(0);
+            for (std::thread& helper : helpers) helper.join();
+        }
+    }
+    if (failure) Raise(*failure);
+    const std::vector<std::string> names = {"b", "c", "m", "potency", "serial_correlation", "modulus", "min_figure",
+                                            "worst_dimension", "harmonic_figure", "normalisation"};
+    std::vector<py::list> columns(names.size() + highest - 1);
+    for (std::size_t i = 0; i < generators.size(); ++i) {
+        const lcg::Generator& g = generators[i];
+        const LatticeFacts f = Take(std::move(*facts[i]));
+        const lcg::LatticeSection& l = f.section;
+        const py::object none = py::none();
+        const py::object row[] = {IntOf(g.b), IntOf(g.c), IntOf(g.m),
+                                  f.potency ? py::object(IntOf(Natural(*f.potency))) : none,
+                                  f.correlation ? py::object(py::float_(f.correlation->value)) : none,
+                                  IntOf(l.modulus), py::float_(l.minFigure), IntOf(Natural(l.worstDimension)),
+                                  py::float_(l.harmonicFigure), py::str(l.rogers ? "hermite_rogers" : "hermite")};
+        for (std::size_t k = 0; k < names.size(); ++k) columns[k].append(row[k]);
+        for (const lcg::DimensionResult& d : l.dimensions) columns[names.size() + d.t - 2].append(py::float_(d.figure));
+    }
+    py::dict table;
+    for (std::size_t k = 0; k < names.size(); ++k) table[py::str(names[k])] = columns[k];
+    for (unsigned d = 2; d <= highest; ++d) table[py::str("f_" + std::to_string(d))] = columns[names.size() + d - 2];
+    return table;
+}
+
 }  // namespace
 
 bool NeedsWideFactoring(const Natural& m) {
@@ -218,6 +282,7 @@ void BindAnalysis(py::module_& module) {
     module.def("_analyse", &Analyse, py::arg("b"), py::arg("c"), py::arg("m"), py::arg("x0"), py::arg("cycles"),
                py::arg("values"));
     module.def("_lattice", &Lattice, py::arg("b"), py::arg("m"), py::arg("c"), py::arg("dimensions"));
+    module.def("_lattice_many", &LatticeMany, py::arg("bs"), py::arg("m"), py::arg("c"), py::arg("dimensions"));
 }
 
 }  // namespace lcgpython

@@ -60,6 +60,13 @@ std::string Seconds(double seconds) {
     return text;
 }
 
+// A path as Python writes it, its bytes decoded as os.fsdecode does.
+std::string PathText(const std::string& path) {
+    const py::object text = py::reinterpret_steal<py::object>(PyUnicode_DecodeFSDefault(path.c_str()));
+    if (!text) throw py::error_already_set();
+    return std::string(py::str(py::repr(text)).attr("encode")("utf-8", "backslashreplace").cast<py::bytes>());
+}
+
 [[noreturn]] void Throw(PyObject* type, const std::string& message) {
     PyErr_SetString(type, message.c_str());
     throw py::error_already_set();
@@ -115,6 +122,23 @@ void Raise(const lcgapi::Error& error) {
         case ErrorKind::kInterrupted: Throw(PyExc_KeyboardInterrupt, "");
         case ErrorKind::kNeedsCandidates:
             Throw(PyExc_ValueError, _("seed draws the candidates: give candidates too"));
+        case ErrorKind::kCheckpointUnwritable:
+            Throw(PyExc_OSError, Format(_("cannot write the checkpoint %s: %s"), PathText(error.module).c_str(),
+                                        error.reason.c_str()));
+        case ErrorKind::kCheckpointUnreadable:
+            Throw(PyExc_OSError, Format(_("cannot read the checkpoint %s: %s"), PathText(error.module).c_str(),
+                                        error.reason.c_str()));
+        case ErrorKind::kNotACheckpoint:
+            Throw(PyExc_ValueError, Format(_("%s is no checkpoint of a search: %s"), PathText(error.module).c_str(),
+                                           error.reason.c_str()));
+        case ErrorKind::kOtherSearch:
+            Throw(PyExc_ValueError,
+                  Format(_("the checkpoint %s is from another search"), PathText(error.module).c_str()));
+        case ErrorKind::kCheckpointUntrusted:
+            Throw(PyExc_ValueError, Format(_("the checkpoint %s cannot be trusted: %s"), PathText(error.module).c_str(),
+                                           error.reason.c_str()));
+        case ErrorKind::kSearchFailed:
+            Throw(PyExc_RuntimeError, Format(_("the search failed: %s"), error.reason.c_str()));
     }
     Throw(PyExc_RuntimeError, "unknown fault");
 }

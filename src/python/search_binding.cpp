@@ -1,15 +1,9 @@
 // The parameters are checked by the analysis API (api/search.h), the rule
-// --search's options follow too, and refused in Python's words; the
-// candidates (of one shard, shard=(i, n)) are scored by the lattice module's search
-// function, as lcg-period does, on worker threads, while the calling
-// thread waits with the GIL released and wakes a few times a second to
-// report progress and to take signals (Ctrl-C).
-//
-// The candidates go to the threads in blocks; the best N of a block is
-// merged into the best N so far, and a candidate is discarded below the
-// block's own N-th score or the best N's, whichever is higher. Both are at most the final N-th score, so
-// no candidate of the final ranking is ever discarded: the ranking is the
-// same whatever the threads.
+// --search's options follow too, and refused in Python's words; the run,
+// its threads and its checkpoint are the API's too (api/search_run.h), as
+// lcg-period makes it: the calling thread waits with the GIL released and
+// wakes a few times a second to report progress and to take signals
+// (Ctrl-C), which stop the run and leave its checkpoint written.
 #include "search_binding.h"
 
 #include <algorithm>
@@ -25,8 +19,9 @@
 #include <thread>
 #include <vector>
 
-#include "lcg/search/search_ranking.h"
 #include "api/search.h"
+#include "api/search_run.h"
+#include "lcg/search/search_ranking.h"
 #include "lcg_period/io/messages.h"
 #include "lcg_period/io/text_format.h"
 #include "engines/choice/lattice_engine.h"
@@ -44,53 +39,8 @@ using lcgapi::Parameter;
 namespace lcgpython {
 namespace {
 
-constexpr u128 kBlock = 64;
 constexpr auto kWake = std::chrono::milliseconds(50);
 constexpr auto kProgressEvery = std::chrono::milliseconds(250);
-
-struct State {
-    std::mutex mutex;
-    std::condition_variable changed;
-    u128 nextBlock = 0;
-    u128 blockCount = 0;
-    u128 done = 0;
-    lcg::Ranking best;
-    unsigned running = 0;
-    std::string fault;
-    std::atomic<double> threshold{-std::numeric_limits<double>::infinity()};
-    std::atomic<bool> stop{false};
-
-    explicit State(std::size_t top) : best(top) {}
-};
-
-void Work(const lcgperiod::SearchParameters& p, const lcgperiod::SearchWalk& walk, u128 first, u128 count,
-          lcgperiod::SearchScoreFunction* score, State& s) {
-    for (;;) {
-        u128 block = 0;
-        {
-            std::lock_guard lock(s.mutex);
-            if (s.stop || s.nextBlock == s.blockCount) break;
-            block = s.nextBlock++;
-        }
-        lcg::Ranking local(p.top);  // this block's best
-        const u128 from = block * kBlock, to = std::min<u128>(from + kBlock, count);
-        const lcgperiod::BlockScore scored =
-            lcgperiod::ScoreBlock(p, walk, score, first + from, first + to, s.threshold, s.stop, local);
-        std::lock_guard lock(s.mutex);
-        if (!scored.fault.empty()) {
-            s.fault = scored.fault;
-            s.stop = true;
-        }
-        if (s.stop) break;
-        s.best.Merge(local);
-        s.threshold = s.best.Threshold();
-        s.done += to - from;
-        s.changed.notify_all();
-    }
-    std::lock_guard lock(s.mutex);
-    --s.running;
-    s.changed.notify_all();
-}
 
 // The request from Python's values: numbers as the API takes them, the
 // kind and the score by name.
@@ -143,7 +93,7 @@ py::object Entry(std::size_t rank, const lcg::SearchEntry& e) {
 
 py::tuple Search(const std::string& kind, py::handle modulus, py::handle bits, py::handle dimensions,
                  const std::string& score, py::handle top, py::handle candidates, py::handle seed, py::handle threads,
-                 py::handle minFigure, py::handle shard, py::handle progress) {
+                 py::handle minFigure, py::handle shard, py::handle checkpoint, py::handle progress) {
     const lcgperiod::SearchParameters p =
         Take(lcgapi::MakeSearch(Request(kind, modulus, bits, dimensions, score, top, candidates, seed, minFigure, shard)));
     unsigned threadsAsked = 0;
@@ -152,70 +102,59 @@ py::tuple Search(const std::string& kind, py::handle modulus, py::handle bits, p
         if (const std::optional<lcgapi::Error> error = lcgapi::CheckThreads(n)) Raise(*error);
         threadsAsked = static_cast<unsigned>(n.Low());
     }
-    const lcgperiod::PreparedWalk prepared = lcgperiod::PrepareWalk(p);
-    if (!prepared.walk) throw py::value_error(prepared.why);
-    const lcgperiod::SearchWalk* walk = &*prepared.walk;
-    // This shard's indices, [first, first + count).
-    const lcgperiod::ShardRange range = walk->Shard();
-    const u128 first = range.first, count = range.count;
-    lcgperiod::SearchScoreFunction* scoreFunction = lcgperiod::SearchScoreInModule();
-
-    State s(p.top);
-    s.blockCount = count / kBlock + (count % kBlock != 0 ? 1 : 0);
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    const auto threadCount = static_cast<unsigned>(
-        std::min<u128>(threadsAsked != 0 ? threadsAsked : std::min(cores, lcgperiod::kMaxThreads), s.blockCount));
-    s.running = threadCount;
-    std::vector<std::thread> workers;
-    auto finish = [&] {
-        s.stop = true;
-        for (std::thread& worker : workers) worker.join();
-        workers.clear();
-    };
+    std::string path;
+    if (!checkpoint.is_none()) path = py::module_::import("os").attr("fsencode")(checkpoint).cast<std::string>();
+    std::optional<lcgapi::Outcome<std::shared_ptr<lcgapi::SearchRun>>> prepared;
+    std::optional<lcgapi::Error> failure;
     {
         py::gil_scoped_release released;
-        for (unsigned k = 0; k < threadCount; ++k) workers.emplace_back([&] { Work(p, *walk, first, count, scoreFunction, s); });
+        prepared.emplace(lcgapi::SearchRun::Prepare(p));
+        if (*prepared && !path.empty()) failure = (**prepared)->UseCheckpoint(path);
+        if (*prepared && !failure && (**prepared)->PositionsLeft() != 0) failure = (**prepared)->LoadScore();
+    }
+    if (!*prepared) {
+        if (prepared->Failure().kind == lcgapi::ErrorKind::kSearchFailed)
+            throw py::value_error(prepared->Failure().reason);
+        Raise(prepared->Failure());
+    }
+    if (failure) Raise(*failure);
+    lcgapi::SearchRun& run = ***prepared;
+    const u128 count = run.Walk().Shard().count;
+    const u128 before = count - run.PositionsLeft();
+    std::optional<py::error_already_set> raised;
+    std::optional<lcgapi::Outcome<lcgapi::SearchAnswer>> answer;
+    {
+        py::gil_scoped_release released;
         auto lastProgress = std::chrono::steady_clock::now();
-        for (;;) {
-            std::unique_lock lock(s.mutex);
-            s.changed.wait_for(lock, kWake);
-            const bool running = s.running != 0;
-            const u128 done = s.done;
-            const bool any = !s.best.Entries().empty();
-            const double best = any ? s.best.Entries().front().score : 0;
-            lock.unlock();
-            if (!running) break;
+        answer.emplace(run.Run(threadsAsked, kWake, [&](const lcgapi::SearchProgress& at) {
+            if (raised) return false;
             py::gil_scoped_acquire held;
             // Ctrl-C raises KeyboardInterrupt here; a progress callback
             // that raises stops the search the same way.
-            bool raised = PyErr_CheckSignals() != 0;
+            bool stop = PyErr_CheckSignals() != 0;
             const auto now = std::chrono::steady_clock::now();
-            if (!raised && !progress.is_none() && now - lastProgress >= kProgressEvery) {
+            if (!stop && !progress.is_none() && now - lastProgress >= kProgressEvery) {
                 lastProgress = now;
-                const py::object bestScore = any ? py::object(py::float_(best)) : py::object(py::none());
-                PyObject* answer = PyObject_CallFunctionObjArgs(progress.ptr(), IntOf(done).ptr(), IntOf(count).ptr(),
-                                                                bestScore.ptr(), nullptr);
-                raised = answer == nullptr;
-                Py_XDECREF(answer);
+                const py::object best = at.best ? py::object(py::float_(*at.best)) : py::object(py::none());
+                PyObject* called = PyObject_CallFunctionObjArgs(progress.ptr(), IntOf(Natural(before + at.done)).ptr(),
+                                                                IntOf(Natural(count)).ptr(), best.ptr(), nullptr);
+                stop = called == nullptr;
+                Py_XDECREF(called);
             }
-            if (raised) {
-                py::error_already_set error;
-                {
-                    py::gil_scoped_release again;
-                    finish();
-                }
-                throw error;
-            }
-        }
-        finish();
+            if (stop) raised.emplace();
+            return !stop;
+        }));
     }
-    if (!s.fault.empty()) throw std::runtime_error(lcgperiod::Format(_("the search failed: %s"), s.fault.c_str()));
+    // The checkpoint is written before the interrupt goes on.
+    if (raised) throw std::move(*raised);
+    const lcgapi::SearchAnswer& result = Take(std::move(*answer));
+    if (result.checkpointFailure) Raise(*result.checkpointFailure);
     if (!progress.is_none()) {
-        const bool any = !s.best.Entries().empty();
-        progress(IntOf(count), IntOf(count),
-                 any ? py::object(py::float_(s.best.Entries().front().score)) : py::object(py::none()));
+        const bool any = !result.entries.empty();
+        progress(IntOf(Natural(count)), IntOf(Natural(count)),
+                 any ? py::object(py::float_(result.entries.front().score)) : py::object(py::none()));
     }
-    const std::vector<lcg::SearchEntry>& entries = s.best.Entries();
+    const std::vector<lcg::SearchEntry>& entries = result.entries;
     py::tuple ranking(entries.size());
     for (std::size_t i = 0; i < entries.size(); ++i) ranking[i] = Entry(i + 1, entries[i]);
     return ranking;
@@ -226,7 +165,8 @@ py::tuple Search(const std::string& kind, py::handle modulus, py::handle bits, p
 void BindSearch(py::module_& module) {
     module.def("_search", &Search, py::arg("kind"), py::arg("modulus"), py::arg("multiplier_bits"),
                py::arg("dimensions"), py::arg("score"), py::arg("top"), py::arg("candidates"), py::arg("seed"),
-               py::arg("threads"), py::arg("min_figure"), py::arg("shard"), py::arg("progress"));
+               py::arg("threads"), py::arg("min_figure"), py::arg("shard"), py::arg("checkpoint"),
+               py::arg("progress"));
 }
 
 }  // namespace lcgpython

@@ -198,7 +198,7 @@ struct LatticeJobs::State {
     std::vector<std::thread> workers;
 };
 
-LatticeJobs::LatticeJobs(std::vector<lcg::Generator> generators, unsigned dimensions)
+LatticeJobs::LatticeJobs(std::vector<lcg::Generator> generators, unsigned dimensions, bool pariFirst)
     : state_(std::make_unique<State>()) {
     State& s = *state_;
     s.generators = std::move(generators);
@@ -209,7 +209,7 @@ LatticeJobs::LatticeJobs(std::vector<lcg::Generator> generators, unsigned dimens
     std::vector<std::size_t> rest;  // the cases for fplll
     for (std::size_t i = 0; i < count; ++i) {
         try {
-            if (!ThroughPari(s.generators[i], dimensions, s.sections[i])) rest.push_back(i);
+            if (!pariFirst || !ThroughPari(s.generators[i], dimensions, s.sections[i])) rest.push_back(i);
         } catch (...) {
             s.faults[i] = std::current_exception();
         }

@@ -50,14 +50,14 @@ lcg::LatticeSection FamilyLatticeInModule(const std::string& components, unsigne
 // Frees a message of the module.
 void FreeModuleText(char* text);
 
-// The sections of many generators, for a batch: those that go through PARI
-// (the first cases of the run, in this thread) before the constructor
-// returns, the others through fplll on every core while the caller goes on
-// (the analysis of the same cases, say). Wait() gives them in order, or
-// throws LatticeUnavailable.
+// The sections of many generators, for a batch: with pariFirst those that
+// go through PARI (the first cases of the run, in this thread) before the
+// constructor returns, the others (all of them without pariFirst) through
+// fplll on every core while the caller goes on (the analysis of the same
+// cases, say). Wait() gives them in order, or throws LatticeUnavailable.
 class LatticeJobs {
 public:
-    LatticeJobs(std::vector<lcg::Generator> generators, unsigned dimensions);
+    LatticeJobs(std::vector<lcg::Generator> generators, unsigned dimensions, bool pariFirst = true);
     ~LatticeJobs();
     LatticeJobs(const LatticeJobs&) = delete;
     LatticeJobs& operator=(const LatticeJobs&) = delete;

@@ -15,7 +15,8 @@
 #include <thread>
 #include <vector>
 
-#include "lcg/factoring/wide_factoring.h"
+#include "api/case.h"
+#include "api/lattice.h"
 #include "lcg/period/analysis.h"
 #include "lcg_period/input/batch_reader.h"
 #include "lcg_period/input/case_fields.h"
@@ -23,7 +24,6 @@
 #include "lcg_period/input/input_errors.h"
 #include "lcg_period/io/messages.h"
 #include "lcg_period/io/output.h"
-#include "engines/choice/lattice_engine.h"
 #include "lcg_period/report/case_report.h"
 #include "lcg_period/report/human_report.h"
 #include "lcg_period/report/json_report.h"
@@ -38,6 +38,12 @@ constexpr std::size_t kLatticeBlock = 256;
 // stops at its line.
 struct FactoringStop {
     std::size_t line;
+    std::string message;
+};
+
+// The lattice module cannot be had: the same for every line, the batch
+// stops.
+struct LatticeStop {
     std::string message;
 };
 
@@ -100,34 +106,45 @@ int RunBatch(const Options& options, std::FILE* out, std::FILE* err) {
         if (block.empty()) return;
         std::vector<lcg::Generator> generators;
         for (const Pending& p : block) generators.push_back(p.request.generator);
-        LatticeJobs jobs(std::move(generators), options.dimensions);
+        lcgapi::LatticeSections jobs(std::move(generators), options.dimensions, lcgapi::LatticeRoute::kPariFirst);
         std::vector<lcg::Analysis> analyses;
         std::optional<FactoringStop> stop;
         for (const Pending& p : block) {
-            try {
-                analyses.push_back(lcg::Analyse(p.request));
-            } catch (const lcg::FactoringUnavailable& missing) {
-                stop = FactoringStop{p.line, missing.what()};  // the cases before it are answered
+            lcgapi::Outcome<lcg::Analysis> analysis = lcgapi::Analyse(p.request);
+            if (!analysis) {
+                stop = FactoringStop{p.line, analysis.Failure().reason};  // the cases before it are answered
                 break;
             }
+            analyses.push_back(std::move(analysis).Value());
         }
         block.resize(analyses.size());
-        std::vector<lcg::LatticeSection> sections = jobs.Wait();
+        lcgapi::Outcome<std::vector<lcg::LatticeSection>> waited = jobs.Wait();
+        if (!waited) throw LatticeStop{waited.Failure().reason};
+        std::vector<lcg::LatticeSection> sections = std::move(waited).Value();
         // The serial correlations (GMP floor sums, the dearest part left)
         // and the reports, on every core too; written in order.
         std::vector<std::string> reports(block.size());
+        std::vector<std::optional<lcgapi::Error>> failures(block.size());
         std::vector<std::exception_ptr> faults(block.size());
         ForEachOnAllCores(block.size(), [&](std::size_t i) {
             try {
-                const QualityFacts quality = CompleteQuality(block[i].request, analyses[i], std::move(sections[i]));
-                reports[i] = options.json ? JsonReport(block[i].request, analyses[i], &quality)
-                                          : HumanReport(block[i].request, analyses[i], block[i].line, &quality);
+                const lcg::Generator& g = block[i].request.generator;
+                const lcgapi::Outcome<lcgapi::LatticeFacts> quality =
+                    lcgapi::CompleteLattice(g, analyses[i].factors, std::move(sections[i]));
+                if (!quality) {
+                    failures[i] = quality.Failure();
+                    return;
+                }
+                reports[i] = options.json ? JsonReport(block[i].request, analyses[i], &*quality)
+                                          : HumanReport(block[i].request, analyses[i], block[i].line, &*quality);
             } catch (...) {
                 faults[i] = std::current_exception();
             }
         });
-        for (const std::exception_ptr& fault : faults)
-            if (fault) std::rethrow_exception(fault);
+        for (std::size_t i = 0; i < block.size(); ++i) {
+            if (faults[i]) std::rethrow_exception(faults[i]);
+            if (failures[i]) throw LatticeStop{failures[i]->reason};
+        }
         for (const std::string& report : reports) writeReport(report);
         block.clear();
         if (stop) throw *stop;
@@ -152,18 +169,15 @@ int RunBatch(const Options& options, std::FILE* out, std::FILE* err) {
                 block.push_back({*parsed.request, line->number});
                 if (block.size() == kLatticeBlock) flush();
             } else {
-                std::string report;
-                try {
-                    report = Report(options, *parsed.request, line->number);
-                } catch (const lcg::FactoringUnavailable& missing) {
-                    throw FactoringStop{line->number, missing.what()};
-                }
-                writeReport(report);
+                ReportFailure failure;
+                const std::optional<std::string> report = Report(options, *parsed.request, line->number, failure);
+                if (!report) throw FactoringStop{line->number, failure.error.reason};  // no lattice asked for
+                writeReport(*report);
             }
         }
         flush();
-    } catch (const LatticeUnavailable& fault) {  // the same for every line: the run stops
-        Complain(err, fault.what());
+    } catch (const LatticeStop& stop) {  // the same for every line: the run stops
+        Complain(err, stop.message);
         if (!fromStandardInput) close(fd);
         return FinishOutput(out, err, kUsageError);
     } catch (const FactoringStop& stop) {  // no later case would fare better

@@ -124,11 +124,11 @@ void AddCycles(Rows& rows, const lcg::CycleStructure& s) {
     rows.Add(_("Longest cycle"), WithPowerOfTwo(s.longestCycle));
 }
 
-void AddQuality(Rows& rows, const QualityFacts& q, const Natural& m) {  // m: the generator's M
+void AddQuality(Rows& rows, const lcgapi::LatticeFacts& q, const Natural& m) {  // m: the generator's M
     rows.Add(_("Potency"), q.potency ? std::to_string(*q.potency) : std::string(_("not defined")));
-    rows.Add(_("Serial correlation"), q.serialCorrelation ? RealText(q.serialCorrelation->value)
+    rows.Add(_("Serial correlation"), q.correlation ? RealText(q.correlation->value)
                                                           : std::string(_("not given for this generator")));
-    const lcg::LatticeSection& l = q.lattice;
+    const lcg::LatticeSection& l = q.section;
     rows.Add(_("Lattice modulus M'"), WithPowerOfTwo(l.modulus));
     // M' = M/4: the odd states lie on two translates of the lattice of M',
     // and the planes are counted on the families of M/2 that hold both.
@@ -143,7 +143,7 @@ void AddQuality(Rows& rows, const QualityFacts& q, const Natural& m) {  // m: th
 }  // namespace
 
 std::string HumanReport(const lcg::AnalysisRequest& request, const lcg::Analysis& analysis,
-                        std::optional<std::size_t> lineNumber, const QualityFacts* quality) {
+                        std::optional<std::size_t> lineNumber, const lcgapi::LatticeFacts* quality) {
     Rows rows;
     if (lineNumber) rows.Add(_("Line"), std::to_string(*lineNumber));
     AddParameters(rows, request);
@@ -165,7 +165,7 @@ std::string HumanReport(const lcg::AnalysisRequest& request, const lcg::Analysis
         text += analysis.values[i].ToDecimal();
         text += '\n';
     }
-    if (quality) text += LatticeTable(quality->lattice);
+    if (quality) text += LatticeTable(quality->section);
     return text;
 }
 

@@ -7,14 +7,14 @@
 #include <optional>
 #include <string>
 
+#include "api/lattice.h"
 #include "lcg/period/analysis.h"
-#include "lcg_period/report/quality_facts.h"
 
 namespace lcgperiod {
 
 // With `quality` (--lattice) the potency, the serial correlation and the
 // lattice summary follow as rows, and the lattice table ends the report.
 std::string HumanReport(const lcg::AnalysisRequest& request, const lcg::Analysis& analysis,
-                        std::optional<std::size_t> lineNumber, const QualityFacts* quality = nullptr);
+                        std::optional<std::size_t> lineNumber, const lcgapi::LatticeFacts* quality = nullptr);
 
 }  // namespace lcgperiod

@@ -103,18 +103,18 @@ std::string Lattice(const lcg::LatticeSection& l) {
         .Close();
 }
 
-void AddQuality(Object& object, const QualityFacts& q) {
+void AddQuality(Object& object, const lcgapi::LatticeFacts& q) {
     object.Raw("potency", q.potency ? Object::Quoted(Natural(*q.potency)) : "null");
-    if (q.serialCorrelation) {
+    if (q.correlation) {
         object.Raw("serial_correlation", Object()
-                                             .Text("numerator", q.serialCorrelation->numerator)
-                                             .Text("denominator", q.serialCorrelation->denominator)
-                                             .Real("value", q.serialCorrelation->value)
+                                             .Text("numerator", q.correlation->numerator)
+                                             .Text("denominator", q.correlation->denominator)
+                                             .Real("value", q.correlation->value)
                                              .Close());
     } else {
         object.Raw("serial_correlation", "null");
     }
-    object.Raw("lattice", Lattice(q.lattice));
+    object.Raw("lattice", Lattice(q.section));
 }
 
 }  // namespace
@@ -140,7 +140,7 @@ std::string JsonString(std::string_view text) {
 }
 
 std::string JsonReport(const lcg::AnalysisRequest& request, const lcg::Analysis& analysis,
-                       const QualityFacts* quality) {
+                       const lcgapi::LatticeFacts* quality) {
     const lcg::Generator& g = request.generator;
     Object object;
     object.Number("b", g.b).Number("c", g.c).Number("m", g.m);

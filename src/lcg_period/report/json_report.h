@@ -31,13 +31,13 @@
 #include <string>
 #include <string_view>
 
+#include "api/lattice.h"
 #include "lcg/period/analysis.h"
-#include "lcg_period/report/quality_facts.h"
 
 namespace lcgperiod {
 
 std::string JsonReport(const lcg::AnalysisRequest& request, const lcg::Analysis& analysis,
-                       const QualityFacts* quality = nullptr);
+                       const lcgapi::LatticeFacts* quality = nullptr);
 
 std::string JsonBadLine(std::size_t lineNumber, const std::string& error);
 

@@ -1,26 +1,23 @@
-// The search on every core, its checkpoints and its output; the merge.
+// The search over the analysis API's run (its threads and checkpoint), in
+// the command line's words, with its progress line and its output; the
+// merge.
 #include "lcg_period/search/search_command.h"
 
-#include "lcg_period/search/block_score.h"
 #include "lcg_period/search/entry_figures.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <condition_variable>
 #include <csignal>
 #include <cstring>
-#include <limits>
+#include <memory>
 #include <optional>
-#include <map>
-#include <mutex>
-#include <thread>
 #include <vector>
 
+#include "api/search_run.h"
 #include "lcg/search/search_candidates.h"
 #include "lcg_period/input/input_errors.h"
 #include "lcg_period/io/atomic_file.h"
@@ -40,7 +37,7 @@ using lcg::SearchEntry;
 using lcg::u128;
 using Clock = std::chrono::steady_clock;
 
-constexpr auto kCheckpointEvery = std::chrono::seconds(5);
+constexpr auto kWake = std::chrono::milliseconds(100);
 constexpr auto kProgressEvery = std::chrono::milliseconds(500);
 // A search of more than kSampledFrom positions is sampled for this long
 // before it starts (search_sample.h); one longer than kLongSearch is
@@ -236,176 +233,58 @@ std::string LongDuration(double seconds) {
     return Format(_("%.3g years"), years);
 }
 
-// What the threads share. Guarded by `mutex` except the atomics.
-struct SearchState {
-    std::mutex mutex;
-    std::condition_variable changed;
-    u128 blockCount = 0;
-    u128 nextBlock = 0;
-    u128 prefixBlocks = 0;             // the blocks done in a row from the first
-    u128 prefixTested = 0;             // the candidates among them
-    std::map<u128, std::pair<Ranking, u128>> pending;  // blocks done after a gap, with their candidates
-    Ranking prefix;                    // the best of the prefix
-    Ranking best;                      // the best of every block done, for the progress line
-    u128 positionsDone = 0;            // in this run
-    u128 candidatesDone = 0;           // in this run: the positions done that held one
-    unsigned running = 0;
-    std::string fault;
-    // The prefix's N-th score: what a candidate must reach. Not the N-th of
-    // every block done, so that the prefix, which a checkpoint saves, holds
-    // its own best min(N, its candidates) whatever the threads did beyond
-    // it: a candidate dropped was below the N-th best of blocks before its
-    // own, which every later prefix holding it contains.
-    std::atomic<double> threshold{-std::numeric_limits<double>::infinity()};
-    std::atomic<bool> stop{false};
-
-    explicit SearchState(std::size_t top) : prefix(top), best(top) {}
-};
-
-void SearchBlocks(const SearchParameters& p, const SearchWalk& walk, SearchScoreFunction* score, SearchState& s) {
-    const ShardRange range = walk.Shard();
-    for (;;) {
-        u128 block = 0;
-        {
-            std::lock_guard lock(s.mutex);
-            if (s.stop || s.nextBlock == s.blockCount) break;
-            block = s.nextBlock++;
-        }
-        Ranking local(p.top);
-        const u128 from = block * kSearchBlock;
-        const u128 to = std::min<u128>(from + kSearchBlock, range.count);
-        const BlockScore scored =
-            ScoreBlock(p, walk, score, range.first + from, range.first + to, s.threshold, s.stop, local);
-        if (!scored.fault.empty()) {
-            std::lock_guard lock(s.mutex);
-            s.fault = scored.fault;
-            s.stop = true;
-        }
-        if (!scored.complete) break;
-        std::lock_guard lock(s.mutex);
-        s.best.Merge(local);
-        s.pending.emplace(block, std::make_pair(std::move(local), scored.candidates));
-        for (auto it = s.pending.find(s.prefixBlocks); it != s.pending.end(); it = s.pending.find(s.prefixBlocks)) {
-            s.prefix.Merge(it->second.first);
-            s.prefixTested += it->second.second;
-            s.pending.erase(it);
-            ++s.prefixBlocks;
-        }
-        s.threshold = s.prefix.Threshold();
-        s.positionsDone += to - from;
-        s.candidatesDone += scored.candidates;
-        s.changed.notify_all();
+// The words of an error of the run.
+void ComplainOf(const lcgapi::Error& error, std::FILE* err) {
+    const std::string name = Quote(error.module);
+    switch (error.kind) {
+        case lcgapi::ErrorKind::kCheckpointUnwritable:
+            Complain(err, Format(_("cannot write the checkpoint %s: %s"), name.c_str(), error.reason.c_str()));
+            break;
+        case lcgapi::ErrorKind::kCheckpointUnreadable:
+            Complain(err, Format(_("cannot read the checkpoint %s: %s"), name.c_str(), error.reason.c_str()));
+            break;
+        case lcgapi::ErrorKind::kNotACheckpoint:
+            Complain(err, Format(_("%s is no checkpoint of a search: %s"), name.c_str(), error.reason.c_str()));
+            break;
+        case lcgapi::ErrorKind::kOtherSearch:
+            Complain(err, Format(_("the checkpoint %s is from another search"), name.c_str()));
+            break;
+        case lcgapi::ErrorKind::kCheckpointUntrusted:
+            Complain(err, Format(_("the checkpoint %s cannot be trusted: %s"), name.c_str(), error.reason.c_str()));
+            break;
+        default: Complain(err, error.reason); break;  // a module missing, words of its own
     }
-    std::lock_guard lock(s.mutex);
-    --s.running;
-    s.changed.notify_all();
-}
-
-std::string CheckpointText(const SearchParameters& p, SearchState& s) {
-    std::lock_guard lock(s.mutex);
-    return WriteSearchFile({p, CheckpointPosition{kSearchBlock, s.prefixBlocks}, s.prefixTested, s.prefix.Entries()});
-}
-
-// The checkpoint's file. A write that fails is said once, and no other is
-// tried: the search goes on to its answer, and the run then ends with
-// status 2, for the checkpoint that it could not keep.
-class CheckpointFile {
-public:
-    explicit CheckpointFile(const std::string& path) : path_(path) {}
-
-    bool Save(const std::string& text, std::FILE* err) {
-        if (failed_) return false;
-        const FileWrite written = WriteFileAtomically(path_, text);
-        if (written.Ok()) return true;
-        Complain(err, Format(_("cannot write the checkpoint %s: %s"), Quote(path_).c_str(),
-                             DescribeFileWrite(written, StandardOutput::kNotAllowed).c_str()));
-        failed_ = true;
-        return false;
-    }
-    bool Failed() const { return failed_; }
-
-private:
-    const std::string& path_;
-    bool failed_ = false;
-};
-
-// The search's position from its checkpoint: false after a message when the
-// file is there but belongs to another search, cannot be read, or holds an
-// entry whose figures are not its spectral test's (through `score`, loaded
-// here when the checkpoint holds entries).
-bool Resume(const SearchOptions& options, const SearchWalk& walk, SearchScoreFunction*& score, SearchState& s,
-            std::FILE* err) {
-    const std::string name = Quote(options.checkpoint);
-    const auto text = ReadFile(options.checkpoint);
-    if (!text) {
-        if (errno == ENOENT) return true;
-        Complain(err, Format(_("cannot read the checkpoint %s: %s"), name.c_str(), std::strerror(errno)));
-        return false;
-    }
-    std::string why;
-    const auto file = ReadSearchFile(*text, &why);
-    if (!file || !file->position) {
-        Complain(err, Format(_("%s is no checkpoint of a search: %s"), name.c_str(),
-                             file ? _("it has no position") : why.c_str()));
-        return false;
-    }
-    if (file->parameters != options.parameters || file->position->blockSize != kSearchBlock ||
-        file->position->blocksDone > s.blockCount) {
-        Complain(err, Format(_("the checkpoint %s is from another search"), name.c_str()));
-        return false;
-    }
-    if (!file->entries.empty()) {
-        try {
-            if (score == nullptr) score = SearchScoreInModule();
-        } catch (const LatticeUnavailable& missing) {
-            Complain(err, missing.what());
-            return false;
-        }
-        if (const auto wrong = WrongFigures(options.parameters, walk, score, file->entries)) {
-            Complain(err, Format(_("the checkpoint %s cannot be trusted: %s"), name.c_str(), wrong->c_str()));
-            return false;
-        }
-    }
-    for (const SearchEntry& e : file->entries) {
-        s.prefix.Offer(e);
-        s.best.Offer(e);
-    }
-    s.threshold = s.prefix.Threshold();
-    s.prefixBlocks = s.nextBlock = file->position->blocksDone;
-    s.prefixTested = file->tested;
-    return true;
 }
 
 }  // namespace
 
 int RunSearch(const SearchOptions& options, std::FILE* out, std::FILE* err) {
     const SearchParameters& p = options.parameters;
-    const PreparedWalk prepared = PrepareWalk(p);
-    if (!prepared.walk) {
-        Complain(err, prepared.why);
+    const lcgapi::Outcome<std::shared_ptr<lcgapi::SearchRun>> prepared = lcgapi::SearchRun::Prepare(p);
+    if (!prepared) {
+        Complain(err, prepared.Failure().reason);
         return kUsageError;
     }
-    const SearchWalk& walk = *prepared.walk;
+    lcgapi::SearchRun& run = **prepared;
+    const SearchWalk& walk = run.Walk();
     const ShardRange range = walk.Shard();
-    SearchState s(p.top);
-    s.blockCount = range.count / kSearchBlock + (range.count % kSearchBlock != 0 ? 1 : 0);
     const bool checkpoint = !options.checkpoint.empty();
     // A checkpoint at a name that is no regular file (a FIFO would block
     // the read, a link would be replaced) is refused before it is read.
     if (!CheckTargets(options, err)) return kUsageError;
-    SearchScoreFunction* score = nullptr;
-    if (checkpoint && !Resume(options, walk, score, s, err)) return kUsageError;
-    // A checkpoint that cannot be written is said before any work is done.
-    CheckpointFile checkpointFile(options.checkpoint);
-    if (checkpoint && !checkpointFile.Save(CheckpointText(p, s), err)) return kUsageError;
-    if (s.prefixBlocks < s.blockCount && score == nullptr) {
-        try {
-            score = SearchScoreInModule();
-        } catch (const LatticeUnavailable& missing) {
-            Complain(err, missing.what());
+    // Resumed from, and written once: one that cannot be written is said
+    // before any work is done.
+    if (checkpoint)
+        if (const std::optional<lcgapi::Error> error = run.UseCheckpoint(options.checkpoint)) {
+            ComplainOf(*error, err);
             return kUsageError;
         }
-    }
+    const u128 positionsLeft = run.PositionsLeft();
+    if (positionsLeft != 0)
+        if (const std::optional<lcgapi::Error> error = run.LoadScore()) {
+            ComplainOf(*error, err);
+            return kUsageError;
+        }
     if (checkpoint) {
         struct sigaction action {};
         action.sa_handler = CatchSignal;
@@ -413,16 +292,12 @@ int RunSearch(const SearchOptions& options, std::FILE* out, std::FILE* err) {
         sigaction(SIGTERM, &action, nullptr);
         sigaction(SIGINT, &action, nullptr);
     }
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    const u128 left = s.blockCount - s.nextBlock;
-    const unsigned threads =
-        static_cast<unsigned>(std::min<u128>(options.threads != 0 ? options.threads : std::min(cores, kMaxThreads), left));
-    const u128 positionsLeft = range.count - std::min<u128>(range.count, s.prefixBlocks * kSearchBlock);
-    if (score != nullptr && positionsLeft > kSampledFrom) {
+    const unsigned threads = run.Threads(options.threads);
+    if (run.Score() != nullptr && positionsLeft > kSampledFrom) {
         // A search that will not end within a day says so once, before it
         // starts, on a line of its own, terminal or not.
-        const SearchSample sample =
-            SampleSearch(p, walk, score, range.first + (range.count - positionsLeft), positionsLeft, kSampleTime);
+        const SearchSample sample = SampleSearch(p, walk, run.Score(), range.first + (range.count - positionsLeft),
+                                                 positionsLeft, kSampleTime);
         if (!sample.fault.empty()) {
             Complain(err, Format(_("the search failed: %s"), sample.fault.c_str()));
             return kUsageError;
@@ -436,66 +311,51 @@ int RunSearch(const SearchOptions& options, std::FILE* out, std::FILE* err) {
             std::fflush(err);
         }
     }
-    std::vector<std::thread> workers;
-    s.running = threads;
-    for (unsigned k = 0; k < threads; ++k) workers.emplace_back([&] { SearchBlocks(p, walk, score, s); });
-
     const bool progress = isatty(STDERR_FILENO) == 1;
     const auto start = Clock::now();
-    auto lastSave = start, lastProgress = start;
-    u128 savedBlocks = s.prefixBlocks;
+    auto lastProgress = start;
     bool shown = false;
-    for (;;) {
-        std::unique_lock lock(s.mutex);
-        s.changed.wait_for(lock, std::chrono::milliseconds(100));
-        if (caughtSignal != 0) s.stop = true;
-        if (s.running == 0) break;
-        const auto now = Clock::now();
-        const u128 prefixBlocks = s.prefixBlocks;
-        const u128 done = s.positionsDone;
-        const u128 candidates = s.candidatesDone;
-        const double best = s.best.Entries().empty() ? 0 : s.best.Entries().front().score;
-        lock.unlock();
-        if (checkpoint && !checkpointFile.Failed() && now - lastSave >= kCheckpointEvery &&
-            prefixBlocks != savedBlocks) {
-            checkpointFile.Save(CheckpointText(p, s), err);
-            savedBlocks = prefixBlocks;
-            lastSave = now;
-        }
-        if (progress && now - lastProgress >= kProgressEvery) {
-            const double seconds = std::chrono::duration<double>(now - start).count();
-            const double rate = static_cast<double>(done) / seconds;
-            const double remaining = rate > 0 ? static_cast<double>(positionsLeft - done) / rate : 1e99;
-            const std::string line =
-                Format(_("%s of %s positions, %s candidates, %.0f positions a second, best %.6f, %s left"),
-                       Decimal(done).c_str(), Decimal(positionsLeft).c_str(), Decimal(candidates).c_str(), rate, best,
-                       Duration(remaining).c_str());
-            Write(err, std::string("\r").append(line).append("\x1b[K"));
-            std::fflush(err);
-            shown = true;
-            lastProgress = now;
-        }
-    }
-    for (std::thread& worker : workers) worker.join();
+    const lcgapi::Outcome<lcgapi::SearchAnswer> answer =
+        run.Run(options.threads, kWake, [&](const lcgapi::SearchProgress& at) {
+            if (caughtSignal != 0) return false;
+            const auto now = Clock::now();
+            if (progress && now - lastProgress >= kProgressEvery) {
+                const double seconds = std::chrono::duration<double>(now - start).count();
+                const double rate = static_cast<double>(at.done) / seconds;
+                const double remaining = rate > 0 ? static_cast<double>(at.left - at.done) / rate : 1e99;
+                const std::string line =
+                    Format(_("%s of %s positions, %s candidates, %.0f positions a second, best %.6f, %s left"),
+                           Decimal(at.done).c_str(), Decimal(at.left).c_str(), Decimal(at.candidates).c_str(), rate,
+                           at.best.value_or(0), Duration(remaining).c_str());
+                Write(err, std::string("\r").append(line).append("\x1b[K"));
+                std::fflush(err);
+                shown = true;
+                lastProgress = now;
+            }
+            return true;
+        });
     if (shown) {
         Write(err, "\r\x1b[K");
         std::fflush(err);
     }
-    if (!s.fault.empty()) {
-        Complain(err, Format(_("the search failed: %s"), s.fault.c_str()));
+    if (!answer) {
+        if (answer.Failure().kind == lcgapi::ErrorKind::kSearchFailed)
+            Complain(err, Format(_("the search failed: %s"), answer.Failure().reason.c_str()));
+        else
+            ComplainOf(answer.Failure(), err);
         return kUsageError;
     }
-    if (checkpoint) checkpointFile.Save(CheckpointText(p, s), err);
+    if (answer->checkpointFailure) ComplainOf(*answer->checkpointFailure, err);
     if (caughtSignal != 0) {
         const int number = caughtSignal;
         std::signal(number, SIG_DFL);
         std::raise(number);
         return 128 + number;
     }
-    if (s.prefixBlocks != s.blockCount) return kUsageError;
+    if (!answer->complete) return kUsageError;
     // The answer is whole even when its checkpoint could not be kept.
-    const int answered = WriteResult(walk, p, s.prefixTested, s.prefix.Entries(), options, out, err);
-    return checkpointFile.Failed() ? kUsageError : answered;
+    const int answered = WriteResult(walk, p, answer->tested, answer->entries, options, out, err);
+    return answer->checkpointFailure ? kUsageError : answered;
 }
 
 int RunMerge(const SearchOptions& options, std::FILE* out, std::FILE* err) {

@@ -3,21 +3,18 @@
 //
 // A shard I/N of a search with C indices (0..C-1, see search_walk.h)
 // takes the contiguous indices from floor(C·(I-1)/N) to floor(C·I/N) - 1.
-// Its indices go to the threads in blocks of kSearchBlock; the best N of
-// the blocks done in a row from the first is kept, and that prefix is what
-// a checkpoint saves. A candidate is dropped early only below the prefix's
-// N-th score, so that the prefix holds exactly its best min(N, candidates)
-// (which a checkpoint must show). The result is the same whatever the
-// threads, the shards or the interruptions.
+// The run itself, its threads and its checkpoint, is the analysis API's
+// (api/search_run.h), which the Python module shares.
 #pragma once
 
 #include <cstdio>
 
+#include "api/search_run.h"
 #include "lcg_period/input/search_command_line.h"
 
 namespace lcgperiod {
 
-inline constexpr unsigned kSearchBlock = 256;
+inline constexpr unsigned kSearchBlock = lcgapi::kSearchBlock;
 
 // Exit status 0, or 2 for a usage error, a checkpoint of another search, a
 // module that cannot be loaded or output that cannot be written. A

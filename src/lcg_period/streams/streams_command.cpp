@@ -21,7 +21,6 @@
 #include "lcg_period/io/messages.h"
 #include "lcg_period/io/output.h"
 #include "lcg_period/io/text_format.h"
-#include "engines/choice/lattice_engine.h"
 #include "lcg_period/report/case_report.h"
 #include "lcg_period/input/command_line_case.h"
 #include "lcg_period/streams/streams_report.h"
@@ -72,16 +71,13 @@ int RunJump(const Options& options, const lcg::AnalysisRequest& request, std::FI
     Options caseOptions = options;
     caseOptions.jump.reset();
     const lcg::AnalysisRequest jumped{{facts.constants.a, facts.constants.c, request.generator.m}, std::nullopt, false, 0};
-    std::string report;
-    try {
-        report = Report(caseOptions, jumped, std::nullopt);
-    } catch (const lcg::FactoringUnavailable& missing) {
-        Complain(err, missing.what());
-        return FinishOutput(out, err, kUsageError);
-    } catch (const LatticeUnavailable& fault) {
-        Complain(err, fault.what());
+    ReportFailure failure;
+    std::optional<std::string> answer = Report(caseOptions, jumped, std::nullopt, failure);
+    if (!answer) {
+        Complain(err, failure.error.reason);
         return FinishOutput(out, err, kUsageError);
     }
+    std::string report = std::move(*answer);
     if (options.json) {
         if (!report.empty() && report.back() == '\n') report.pop_back();
         Write(out, JsonJump(facts, report));

@@ -5,6 +5,7 @@ This is lcg-period's analysis as Python values:
 
     analyse(b, c, m, x0=None)        verdict, tail, period, cycles, factors
     lattice(b, m, c=0, dimensions=8) potency, serial correlation, spectral test
+    lattice_many(bs, m, c=0, ...)    the same for many multipliers, as columns
     window(b, c, m, x, y, width)     the pairs (x, f(x)) of a window (numpy)
     plot(b, c, m, ...)               the --plot picture (SVG, shown inline)
     search(kind, modulus, ...)       the best multipliers, as --search
@@ -34,10 +35,11 @@ from . import _lcgperiod
 from ._version import version as __version__
 
 if False:  # for readers and type checkers only: importing typing costs a start
-    from typing import Callable, Optional, Tuple
+    import os
+    from typing import Callable, Dict, Iterable, List, Optional, Tuple, Union
 
 __all__ = [
-    "analyse", "lattice", "window", "plot", "search",
+    "analyse", "lattice", "lattice_many", "window", "plot", "search",
     "Analysis", "Factor", "Condition", "Cycle", "Lattice", "Dimension",
     "SerialCorrelation", "SearchEntry", "Picture", "Jump", "Distance", "jump", "distance",
     "seeds", "Seeds", "SeedGroup", "SeedMember", "SeedOverlap",
@@ -426,6 +428,21 @@ def lattice(b: int, m: int, c: int = 0, dimensions: int = 8) -> Lattice:
     return _lcgperiod._lattice(b, m, c, dimensions)
 
 
+def lattice_many(bs: Iterable[int], m: int, c: int = 0, dimensions: int = 8) -> Dict[str, List[object]]:
+    """lattice() for many multipliers of one modulus in one call, as
+    `lcg-period --batch FILE --lattice` computes them: M factored once, the
+    lattices reduced on every core without the GIL. bs is any iterable of
+    ints (a list, a range, a numpy array).
+
+    Returns columns, one list a field, in the order of bs: b, c, m,
+    potency, serial_correlation (its value, a float, or None), modulus
+    (M'), min_figure, worst_dimension, harmonic_figure, normalisation and
+    f_2 .. f_<dimensions>; pandas.DataFrame takes them as they are. Raises
+    as lattice() does, for the first bad multiplier.
+    """
+    return _lcgperiod._lattice_many(bs, m, c, dimensions)
+
+
 def window(b: int, c: int, m: int, x: int, y: int, width: int, *, limit: int = 1_000_000):
     """The pairs (x, f(x)) of the graph of f(x) = (b*x + c) mod m with
     x <= x < x + width and y <= f(x) < y + width, sorted by x, as
@@ -508,6 +525,7 @@ def search(kind: str, modulus: int, *, multiplier_bits: Optional[int] = None, di
            score: str = "min", top: int = 10, candidates: Optional[int] = None,
            seed: Optional[int] = None, threads: Optional[int] = None,
            min_figure: Optional[float] = None, shard: Optional[Tuple[int, int]] = None,
+           checkpoint: Optional[Union[str, os.PathLike[str]]] = None,
            progress: Optional[Callable[[int, int, Optional[float]], object]] = None
            ) -> Tuple[SearchEntry, ...]:
     """The best multipliers, as `lcg-period --search KIND --modulus M ...`:
@@ -522,16 +540,24 @@ def search(kind: str, modulus: int, *, multiplier_bits: Optional[int] = None, di
     shards merge into the whole one. Runs on `threads` threads (default:
     every core).
 
-    progress(done, total, best) is called at most four times a second and
-    once at the end; best is the best score so far or None. Ctrl-C
-    (KeyboardInterrupt), or an exception from progress, stops the search
-    within a fraction of a second and returns nothing.
+    checkpoint=path, as --checkpoint FILE: the search resumes from the file
+    when it is there (its header and every figure proved again), and writes
+    it every few seconds and when it stops, so that a search stopped and
+    run again gives the uninterrupted ranking to the last bit.
 
-    Returns the ranking, best first. Raises ValueError for bad parameters,
-    RuntimeError when the lattice module cannot be loaded.
+    progress(done, total, best) is called at most four times a second and
+    once at the end (done counts what a checkpoint held); best is the best
+    score so far or None. Ctrl-C (KeyboardInterrupt), or an exception from
+    progress, stops the search within a fraction of a second, writes the
+    checkpoint and returns nothing.
+
+    Returns the ranking, best first. Raises ValueError for bad parameters
+    or a checkpoint of another search or one that does not prove itself,
+    OSError for a checkpoint that cannot be read or written, RuntimeError
+    when the lattice module cannot be loaded.
     """
     return _lcgperiod._search(kind, modulus, multiplier_bits, dimensions, score, top, candidates, seed,
-                              threads, min_figure, shard, progress)
+                              threads, min_figure, shard, checkpoint, progress)
 
 
 # The future import above binds a name of its own; the module's names are

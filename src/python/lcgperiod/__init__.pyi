@@ -1,7 +1,7 @@
 # Types of lcgperiod; the docstrings are in __init__.py (help(lcgperiod)).
 import fractions
 import os
-from typing import Callable, Iterable, Literal, Optional, Tuple, Union
+from typing import Callable, Dict, Iterable, List, Literal, Optional, Tuple, Union
 
 import numpy
 
@@ -92,6 +92,7 @@ class Picture:
 def analyse(b: int, c: int, m: int, x0: Optional[int] = None, *, cycles: bool = False,
             values: int = 0) -> Analysis: ...
 def lattice(b: int, m: int, c: int = 0, dimensions: int = 8) -> Lattice: ...
+def lattice_many(bs: Iterable[int], m: int, c: int = 0, dimensions: int = 8) -> Dict[str, List[object]]: ...
 def window(b: int, c: int, m: int, x: int, y: int, width: int, *, limit: int = 1000000) -> numpy.ndarray: ...
 def plot(b: int, c: int, m: int, x0: Optional[int] = None, points: Optional[int] = None,
          window: Optional[Tuple[int, int, int]] = None, *, width: Optional[int] = None) -> Picture: ...
@@ -99,6 +100,7 @@ def search(kind: Literal["lcg", "mcg"], modulus: int, *, multiplier_bits: Option
            dimensions: int = 8, score: Literal["min", "harmonic"] = "min", top: int = 10,
            candidates: Optional[int] = None, seed: Optional[int] = None, threads: Optional[int] = None,
            min_figure: Optional[float] = None, shard: Optional[Tuple[int, int]] = None,
+           checkpoint: Optional[Union[str, os.PathLike[str]]] = None,
            progress: Optional[Callable[[int, int, Optional[float]], object]] = None
            ) -> Tuple[SearchEntry, ...]: ...
 
