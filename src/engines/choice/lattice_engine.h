@@ -1,5 +1,7 @@
-// The lattice section through the lattice module (lattice_module.h),
-// loaded the first time a case asks for it and kept for the run.
+// The lattice section: up to t = 8 in this process, over the library's own
+// reduction (small_reduction.h); above, or where that declines, through
+// the lattice module (lattice_module.h), loaded the first time a case asks
+// for it and kept for the run.
 #pragma once
 
 #include <cstdint>
@@ -32,8 +34,8 @@ lcg::LatticeSection ExamineLatticeInModule(const lcg::Generator& g, unsigned dim
 // thread that started it (the Python module's calls come from any thread).
 lcg::LatticeSection ExamineLatticeThroughFplll(const lcg::Generator& g, unsigned dimensions);
 
-// lcg::SerialCorrelationOver in a module (its sums need GMP, which the
-// program does not link). Safe from any thread. Throws LatticeUnavailable.
+// lcg::SerialCorrelationOver, in this process. Safe from any thread.
+// Throws LatticeUnavailable when the sums fail.
 std::optional<lcg::SerialCorrelation> SerialCorrelationInModule(const lcg::Generator& g, lcg::PeriodValues values);
 
 // The scoring function of a search (lattice_module.h), from the fplll
