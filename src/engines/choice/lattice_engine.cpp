@@ -1,11 +1,13 @@
-// Up to t = 8 the library's own reduction in this process, no module
-// loaded; otherwise, and for a case the own reduction declines, loading a
-// module once, then one call a case: PARI's for the first cases up to
-// t = 8, fplll's after them, above t = 8 and for any case the PARI module
-// cannot prove.
+// Up to t = 8 the first cases of a run in this process over the library's
+// own reduction, no module loaded (and every case when fplll's module is
+// not there); otherwise, and for a case the own reduction declines,
+// loading a module once, then one call a case: PARI's for the first cases
+// up to t = 8, fplll's after them, above t = 8 and for any case the PARI
+// module cannot prove.
 #include "engines/choice/lattice_engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <string>
 #include <thread>
@@ -23,8 +25,11 @@ namespace lcgperiod {
 namespace {
 
 // Loading fplll costs about as much as reducing this many lattices more
-// slowly through PARI.
+// slowly through PARI, or through the own reduction (which costs about
+// 0.7 ms a 64-bit case and 1.2 ms a 128-bit case more than fplll's, against
+// some 6 ms to load fplll).
 constexpr int kCasesThroughPari = 16;
+constexpr int kCasesInProcess = 8;
 constexpr unsigned kPariHighestDimension = 8;
 
 struct Engine {
@@ -110,6 +115,14 @@ bool InProcess(const lcg::Generator& g, unsigned dimensions, lcg::LatticeSection
     return false;
 }
 
+// The own reduction takes the case: one of the first of the run, or fplll
+// is not there.
+bool OwnFirst(unsigned dimensions) {
+    static std::atomic<int> cases{0};
+    if (dimensions > lcg::kMaxSmallDimension) return false;
+    return cases++ < kCasesInProcess || FplllModule().examine == nullptr;
+}
+
 // Through PARI while the run is young: true with the section, false when
 // fplll must answer.
 bool ThroughPari(const lcg::Generator& g, unsigned dimensions, lcg::LatticeSection& section,
@@ -135,7 +148,7 @@ lcg::LatticeSection ThroughFplll(const lcg::Generator& g, unsigned dimensions,
 
 lcg::LatticeSection ExamineLatticeInModule(const lcg::Generator& g, unsigned dimensions, lcg::LatticeStates states) {
     lcg::LatticeSection section;
-    if (InProcess(g, dimensions, section, states)) return section;
+    if (OwnFirst(dimensions) && InProcess(g, dimensions, section, states)) return section;
     if (ThroughPari(g, dimensions, section, states)) return section;
     return ThroughFplll(g, dimensions, states);
 }
@@ -210,35 +223,35 @@ LatticeJobs::LatticeJobs(std::vector<lcg::Generator> generators, unsigned dimens
     s.sections.resize(count);
     s.faults.resize(count);
     std::vector<std::size_t> rest;  // the cases for fplll
-    // Up to t = 8 every case in this process, on every core; those the own
-    // reduction declines through fplll's module from the same threads.
-    const bool inProcess = dimensions <= lcg::kMaxSmallDimension;
-    if (inProcess) {
-        for (std::size_t i = 0; i < count; ++i) rest.push_back(i);
-    }
-    for (std::size_t i = 0; i < count && !inProcess; ++i) {
+    for (std::size_t i = 0; i < count; ++i) {
         try {
+            if (OwnFirst(dimensions) && InProcess(s.generators[i], dimensions, s.sections[i])) continue;
             if (!ThroughPari(s.generators[i], dimensions, s.sections[i])) rest.push_back(i);
         } catch (...) {
             s.faults[i] = std::current_exception();
         }
     }
     if (rest.empty()) return;
-    // Load the module here, once, before the threads share it (in process
-    // only when a case needs it).
-    if (!inProcess && FplllModule().examine == nullptr) {
-        for (std::size_t i : rest) s.faults[i] = std::make_exception_ptr(LatticeUnavailable(FplllModule().failure));
+    // Load the module here, once, before the threads share it. Without it
+    // the own reduction takes every case up to t = 8.
+    const Engine& fplll = FplllModule();
+    const bool own = fplll.examine == nullptr;
+    if (own && dimensions > lcg::kMaxSmallDimension) {
+        for (std::size_t i : rest) s.faults[i] = std::make_exception_ptr(LatticeUnavailable(fplll.failure));
         return;
     }
     const std::size_t threads =
         std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, std::min<std::size_t>(rest.size(), 16));
     for (std::size_t k = 0; k < threads; ++k) {
-        s.workers.emplace_back([&s, rest, k, threads, inProcess] {
+        s.workers.emplace_back([&s, &fplll, rest, k, threads, own] {
             for (std::size_t j = k; j < rest.size(); j += threads) {
                 const std::size_t i = rest[j];
                 try {
-                    if (!inProcess || !InProcess(s.generators[i], s.dimensions, s.sections[i]))
+                    if (!own) {
                         s.sections[i] = ThroughFplll(s.generators[i], s.dimensions);
+                    } else if (!InProcess(s.generators[i], s.dimensions, s.sections[i])) {
+                        throw LatticeUnavailable(fplll.failure);
+                    }
                 } catch (...) {
                     s.faults[i] = std::current_exception();
                 }

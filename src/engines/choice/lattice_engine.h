@@ -1,7 +1,8 @@
-// The lattice section: up to t = 8 in this process, over the library's own
-// reduction (small_reduction.h); above, or where that declines, through
-// the lattice module (lattice_module.h), loaded the first time a case asks
-// for it and kept for the run.
+// The lattice section: up to t = 8 the first cases of a run in this
+// process, over the library's own reduction (small_reduction.h), and every
+// case when fplll's module is not there; the rest, t above 8 and what the
+// own reduction declines through the lattice modules (lattice_module.h),
+// loaded the first time a case asks for them and kept for the run.
 #pragma once
 
 #include <cstdint>
