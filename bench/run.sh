@@ -49,6 +49,10 @@ echo "lcg-period --lattice and --search as packaged, against PARI/GP $(gp --vers
 echo
 "$build/tools/lcg_lattice_bench" "$shipped/stage/usr/bin/lcg-period" "$(command -v gp)"
 echo
+echo "The own exact reduction up to t = 8 against fplll's, in process (and, with LCG_PERIOD_BASELINE, whole process against that lcg-period):"
+echo
+"$build/tools/lcg_small_reduction_bench" 1000 ${LCG_PERIOD_BASELINE:+"$shipped/stage/usr/bin/lcg-period" "$LCG_PERIOD_BASELINE"}
+echo
 echo "lcg-period --search at other moduli (the library in process, and the command as packaged):"
 echo
 "$build/tools/lcg_search_bench" "$shipped/stage/usr/bin/lcg-period"

@@ -1,5 +1,6 @@
-"""Without the optional modules: the import and the analysis below 2^64 need
-none, and what needs one raises RuntimeError naming it."""
+"""Without the optional modules: the import, the analysis below 2^64 and a
+plot's lattice (t = 3, the library's own reduction) need none, and what
+needs one raises RuntimeError naming it."""
 
 import glob
 import os
@@ -37,8 +38,8 @@ def test_missing_modules_raise_runtime_error(tmp_path):
     lines = done.stdout.splitlines()
     assert lines[0] == "16"
     results = dict(line.split(" ", 1) for line in lines[1:])
-    for name in ("lattice", "plot"):
-        assert results[name].startswith("RuntimeError the lattice section needs lcg-period-lattice.so"), results
+    assert results["lattice"].startswith("RuntimeError the lattice section needs lcg-period-lattice.so"), results
+    assert results["plot"] == "answered", results
     assert results["search"].startswith("RuntimeError --search scores the multipliers with lcg-period-lattice.so"), \
         results
     assert results["wide"].startswith("RuntimeError numbers above 2^64 are factored by the PARI module "

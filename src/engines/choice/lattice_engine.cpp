@@ -1,6 +1,9 @@
-// Loading a module once, then one call a case: PARI's for the first
-// cases up to t = 8, fplll's after them, above t = 8 and for any case the
-// PARI module cannot prove.
+// Up to t = 8 the first cases of a run in this process over the library's
+// own reduction, no module loaded (and every case when fplll's module is
+// not there); otherwise, and for a case the own reduction declines,
+// loading a module once, then one call a case: PARI's for the first cases
+// up to t = 8, fplll's after them, above t = 8 and for any case the PARI
+// module cannot prove.
 #include "engines/choice/lattice_engine.h"
 
 #include <algorithm>
@@ -11,6 +14,8 @@
 #include <utility>
 
 #include "engines/loader/optional_module.h"
+#include "lcg/lattice/small_reduction.h"
+#include "lcg/lattice/small_shortest_vector.h"
 #include "lcg_period/io/messages.h"
 #include "lcg_period/io/text_format.h"
 #include "engines/wire/lattice_module.h"
@@ -20,8 +25,11 @@ namespace lcgperiod {
 namespace {
 
 // Loading fplll costs about as much as reducing this many lattices more
-// slowly through PARI.
+// slowly through PARI, or through the own reduction (which costs about
+// 0.7 ms a 64-bit case and 1.2 ms a 128-bit case more than fplll's, against
+// some 6 ms to load fplll).
 constexpr int kCasesThroughPari = 16;
+constexpr int kCasesInProcess = 8;
 constexpr unsigned kPariHighestDimension = 8;
 
 struct Engine {
@@ -66,18 +74,10 @@ Engine LoadEngine(const char* file) {
     return e;
 }
 
-std::atomic<bool> fplllLoaded{false};
-
 const Engine& FplllModule() {
-    static const Engine engine = [] {
-        Engine loaded = LoadEngine(kLatticeModuleFile);
-        fplllLoaded = true;
-        return loaded;
-    }();
+    static const Engine engine = LoadEngine(kLatticeModuleFile);
     return engine;
 }
-
-bool FplllLoaded() { return fplllLoaded; }
 
 const Engine& PariModule() {
     static const Engine engine = LoadEngine(kLatticePariModuleFile);
@@ -98,6 +98,29 @@ int Examine(const Engine& engine, const lcg::Generator& g, unsigned dimensions, 
     if (!decoded) throw LatticeUnavailable(Format(_("the lattice section failed: %s"), _("unreadable answer")));
     section = std::move(*decoded);
     return 1;
+}
+
+// In this process, with the library's own reduction (small_reduction.h):
+// true with the section, false when it declines (a module must answer).
+// Safe from any thread.
+bool InProcess(const lcg::Generator& g, unsigned dimensions, lcg::LatticeSection& section,
+               lcg::LatticeStates states = lcg::LatticeStates::kRun) {
+    if (dimensions > lcg::kMaxSmallDimension) return false;
+    try {
+        section = lcg::ExamineLattice(g, dimensions, lcg::SmallReductionEngine(), states);
+        return true;
+    } catch (const lcg::ReductionDeclined&) {
+    } catch (const lcg::UnprovedShortestVector&) {
+    }
+    return false;
+}
+
+// The own reduction takes the case: one of the first of the run, or fplll
+// is not there.
+bool OwnFirst(unsigned dimensions) {
+    static std::atomic<int> cases{0};
+    if (dimensions > lcg::kMaxSmallDimension) return false;
+    return cases++ < kCasesInProcess || FplllModule().examine == nullptr;
 }
 
 // Through PARI while the run is young: true with the section, false when
@@ -125,6 +148,7 @@ lcg::LatticeSection ThroughFplll(const lcg::Generator& g, unsigned dimensions,
 
 lcg::LatticeSection ExamineLatticeInModule(const lcg::Generator& g, unsigned dimensions, lcg::LatticeStates states) {
     lcg::LatticeSection section;
+    if (OwnFirst(dimensions) && InProcess(g, dimensions, section, states)) return section;
     if (ThroughPari(g, dimensions, section, states)) return section;
     return ThroughFplll(g, dimensions, states);
 }
@@ -134,21 +158,13 @@ lcg::LatticeSection ExamineLatticeThroughFplll(const lcg::Generator& g, unsigned
 }
 
 std::optional<lcg::SerialCorrelation> SerialCorrelationInModule(const lcg::Generator& g, lcg::PeriodValues values) {
-    // Either module has the sums: the one the run has loaded already, the
-    // cheaper one to load otherwise.
-    const Engine* engine = &PariModule();
-    if (engine->examine == nullptr || (FplllLoaded() && FplllModule().examine != nullptr)) engine = &FplllModule();
-    if (engine->examine == nullptr) throw LatticeUnavailable(engine->failure);
-    char* text = nullptr;
-    const int status = engine->correlate(g.b.ToDecimal().c_str(), g.c.ToDecimal().c_str(), g.m.ToDecimal().c_str(),
-                                         values == lcg::PeriodValues::kEvery ? 0 : 1, &text);
-    const std::string answer = text != nullptr ? text : "";
-    engine->release(text);
-    if (status != 1) throw LatticeUnavailable(Format(_("the lattice section failed: %s"), answer.c_str()));
-    if (answer.empty()) return std::nullopt;
-    auto decoded = DecodeSerialCorrelation(answer);
-    if (!decoded) throw LatticeUnavailable(Format(_("the lattice section failed: %s"), _("unreadable answer")));
-    return decoded;
+    // The sums are the library's, in this process (the modules compute the
+    // same ones).
+    try {
+        return lcg::SerialCorrelationOver(g, values);
+    } catch (const std::exception& fault) {
+        throw LatticeUnavailable(Format(_("the lattice section failed: %s"), fault.what()));
+    }
 }
 
 lcg::LatticeSection FamilyLatticeInModule(const std::string& components, unsigned dimensions) {
@@ -209,26 +225,33 @@ LatticeJobs::LatticeJobs(std::vector<lcg::Generator> generators, unsigned dimens
     std::vector<std::size_t> rest;  // the cases for fplll
     for (std::size_t i = 0; i < count; ++i) {
         try {
+            if (pariFirst && OwnFirst(dimensions) && InProcess(s.generators[i], dimensions, s.sections[i])) continue;
             if (!pariFirst || !ThroughPari(s.generators[i], dimensions, s.sections[i])) rest.push_back(i);
         } catch (...) {
             s.faults[i] = std::current_exception();
         }
     }
     if (rest.empty()) return;
-    // Load the module here, once, before the threads share it.
+    // Load the module here, once, before the threads share it. Without it
+    // the own reduction takes every case up to t = 8.
     const Engine& fplll = FplllModule();
-    if (fplll.examine == nullptr) {
+    const bool own = fplll.examine == nullptr;
+    if (own && dimensions > lcg::kMaxSmallDimension) {
         for (std::size_t i : rest) s.faults[i] = std::make_exception_ptr(LatticeUnavailable(fplll.failure));
         return;
     }
     const std::size_t threads =
         std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, std::min<std::size_t>(rest.size(), 16));
     for (std::size_t k = 0; k < threads; ++k) {
-        s.workers.emplace_back([&s, rest, k, threads] {
+        s.workers.emplace_back([&s, &fplll, rest, k, threads, own] {
             for (std::size_t j = k; j < rest.size(); j += threads) {
                 const std::size_t i = rest[j];
                 try {
-                    s.sections[i] = ThroughFplll(s.generators[i], s.dimensions);
+                    if (!own) {
+                        s.sections[i] = ThroughFplll(s.generators[i], s.dimensions);
+                    } else if (!InProcess(s.generators[i], s.dimensions, s.sections[i])) {
+                        throw LatticeUnavailable(fplll.failure);
+                    }
                 } catch (...) {
                     s.faults[i] = std::current_exception();
                 }

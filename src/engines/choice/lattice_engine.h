@@ -1,5 +1,8 @@
-// The lattice section through the lattice module (lattice_module.h),
-// loaded the first time a case asks for it and kept for the run.
+// The lattice section: up to t = 8 the first cases of a run in this
+// process, over the library's own reduction (small_reduction.h), and every
+// case when fplll's module is not there; the rest, t above 8 and what the
+// own reduction declines through the lattice modules (lattice_module.h),
+// loaded the first time a case asks for them and kept for the run.
 #pragma once
 
 #include <cstdint>
@@ -32,8 +35,8 @@ lcg::LatticeSection ExamineLatticeInModule(const lcg::Generator& g, unsigned dim
 // thread that started it (the Python module's calls come from any thread).
 lcg::LatticeSection ExamineLatticeThroughFplll(const lcg::Generator& g, unsigned dimensions);
 
-// lcg::SerialCorrelationOver in a module (its sums need GMP, which the
-// program does not link). Safe from any thread. Throws LatticeUnavailable.
+// lcg::SerialCorrelationOver, in this process. Safe from any thread.
+// Throws LatticeUnavailable when the sums fail.
 std::optional<lcg::SerialCorrelation> SerialCorrelationInModule(const lcg::Generator& g, lcg::PeriodValues values);
 
 // The scoring function of a search (lattice_module.h), from the fplll
@@ -51,8 +54,8 @@ lcg::LatticeSection FamilyLatticeInModule(const std::string& components, unsigne
 void FreeModuleText(char* text);
 
 // The sections of many generators, for a batch: with pariFirst those that
-// go through PARI (the first cases of the run, in this thread) before the
-// constructor returns, the others (all of them without pariFirst) through
+// the own reduction or PARI take (the first cases of the run, in this
+// thread) before the constructor returns, the others (all of them without pariFirst) through
 // fplll on every core while the caller goes on (the analysis of the same
 // cases, say). Wait() gives them in order, or throws LatticeUnavailable.
 class LatticeJobs {

@@ -1,8 +1,9 @@
 // The library that reduces the lattice bases of the spectral test.
 //
-// Reduction is LLL with delta 0.99 and eta 0.51 on exact integers, always
-// a library's: fplll (fplll_reduction.cpp) or PARI's qflll
-// (pari_reduction.cpp). Shortest vectors up to t = 8 come from this
+// Reduction is LLL with delta 0.99 and eta 0.51 on exact integers: up to
+// t = 8 this library's own (small_reduction.h, eta 0.5), which hands what
+// it declines to a library; otherwise a library's: fplll
+// (fplll_reduction.cpp) or PARI's qflll (pari_reduction.cpp). Shortest vectors up to t = 8 come from this
 // library's own enumeration (small_shortest_vector.h); every t above 8
 // needs a proved enumeration, which only the fplll engine offers (fplll's
 // SVPM_PROVED).

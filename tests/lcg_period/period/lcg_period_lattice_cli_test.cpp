@@ -234,8 +234,9 @@ TEST(LatticeHungarianTest, LabelsAreHungarian) {
 }
 
 // fplll lives in a module of its own: a copy of the program without it
-// answers every case without --lattice, and says clearly what is missing
-// with it.
+// answers every case without --lattice, and up to t = 8 with it (the own
+// reduction, in the program), the same as the program beside its module;
+// above t = 8 it says clearly what is missing.
 TEST(LatticeModuleTest, ProgramWithoutTheModule) {
     char pattern[] = "/tmp/lcg-period-alone-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
@@ -246,14 +247,27 @@ TEST(LatticeModuleTest, ProgramWithoutTheModule) {
     const Result plain = RunProgramAt(copy.string(), {"65539", "0", "2^31", "1"}, "", kEnglish);
     EXPECT_EQ(plain.status, 0) << plain.err;
     EXPECT_EQ(plain.out, RunProgram({"65539", "0", "2^31", "1"}, "", kEnglish).out);
-    const Result lattice = RunProgramAt(copy.string(), {"--lattice", "65539", "0", "2^31", "1"}, "", kEnglish);
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"--lattice", "65539", "0", "2^31", "1"},
+          std::vector<std::string>{"--json", "--lattice", "6364136223846793005", "1", "2^64", "1"},
+          std::vector<std::string>{"--lattice", "--dimensions", "3", "47026247687942121848144207491837523525", "1",
+                                   "2^128", "1"}}) {
+        const Result alone = RunProgramAt(copy.string(), arguments, "", kEnglish);
+        EXPECT_EQ(alone.status, 0) << alone.err;
+        EXPECT_EQ(alone.out, RunProgram(arguments, "", kEnglish).out) << arguments.back();
+    }
+    const Result batch = RunProgramAt(copy.string(), {"--lattice", "--batch"}, "5 1 16\n7 1 16\n", kEnglish);
+    EXPECT_EQ(batch.status, 0) << batch.err;
+    EXPECT_EQ(batch.out, RunProgram({"--lattice", "--batch"}, "5 1 16\n7 1 16\n", kEnglish).out);
+    const Result lattice =
+        RunProgramAt(copy.string(), {"--lattice", "--dimensions", "9", "65539", "0", "2^31", "1"}, "", kEnglish);
     EXPECT_EQ(lattice.status, 2);
     EXPECT_EQ(lattice.out, "");
     EXPECT_NE(lattice.err.find("lcg-period: the lattice section needs lcg-period-lattice.so"), std::string::npos)
         << lattice.err;
-    const Result batch = RunProgramAt(copy.string(), {"--lattice", "--batch"}, "5 1 16\n7 1 16\n", kEnglish);
-    EXPECT_EQ(batch.status, 2);
-    EXPECT_EQ(batch.out, "");
+    const Result high = RunProgramAt(copy.string(), {"--dimensions", "9", "--batch"}, "5 1 16\n7 1 16\n", kEnglish);
+    EXPECT_EQ(high.status, 2);
+    EXPECT_EQ(high.out, "");
     std::filesystem::remove_all(directory);
 }
 
