@@ -208,6 +208,8 @@ py::object Lattice(py::handle b, py::handle m, py::handle c, py::handle dimensio
 
 }  // namespace
 
+py::object DimensionRecord(const lcg::DimensionResult& d) { return DimensionResult(d); }
+
 bool NeedsWideFactoring(const Natural& m) {
     unsigned zeros = 0;
     while (zeros < 128 && !m.Bit(zeros)) ++zeros;
