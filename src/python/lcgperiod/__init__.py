@@ -11,6 +11,9 @@ This is lcg-period's analysis as Python values:
     jump(n, b, c, m, x0=None)        the constants of n steps at once, as --jump
     distance(x, y, b, c, m)          the steps from x to y, as --distance
     seeds(seeds, b, c, m, length)    the streams of a list of seeds, as --seeds
+    mrg(m, a, state=None)            a multiple recursive generator, as --mrg
+    combined(components, ...)        a combination of MRGs, as --combined
+    mwc(a, b, lag=1, state=None)     a multiply-with-carry generator, as --mwc
 
 Numbers go in and come out as Python ints of any size (no strings, no
 floats, except for the figures, which are floats). The fields of every
