@@ -28,6 +28,12 @@ enum class Parameter {
     kLength,                     // the draws within which streams overlap
     kModulus, kMultiplierBits, kMinFigure, kTop, kCandidates,  // a search
     kSearchSeed, kShard, kThreads,
+    kCoefficients,               // an MRG's (Error::index: which, component)
+    kState,                      // a family's state (component)
+    kStates,                     // a combination's states, one a component
+    kComponents,                 // a combination's components
+    kDeltas,                     // a combination's weights (index: which)
+    kA, kLag, kCarry,            // a multiply-with-carry generator (kB: b)
 };
 
 enum class ErrorKind {
@@ -47,6 +53,22 @@ enum class ErrorKind {
     kOtherSearch,           // a checkpoint of another search
     kCheckpointUntrusted,   // reason: the entry whose figures are wrong
     kSearchFailed,          // reason: the candidates or the engine's words
+    kFamily,           // a generator family's input: fault (FamilyFault)
+};
+
+// What is wrong with a generator family's input (ErrorKind::kFamily).
+enum class FamilyFault {
+    kNoCoefficients,        // kCoefficients
+    kTooManyCoefficients,   // kCoefficients: value = how many, most
+    kLastCoefficientZero,   // kCoefficients: most = m
+    kWrongCount,            // kState, kStates, kDeltas: value given, most wanted
+    kAllZero,               // kState
+    kOneComponent,          // kComponents: value = how many
+    kNotCoprime,            // kComponents: index and other, value and most their moduli
+    kProductAboveLimit,     // kComponents: the product of the moduli above 2^128
+    kDeltaNotUnit,          // kDeltas: index; value (reduced), most = its modulus
+    kModulusAboveLimit,     // kM: a·b^r - 1 above 2^128
+    kModulusBelowTwo,       // kM: a·b^r - 1 below 2
 };
 
 struct Error {
@@ -57,7 +79,11 @@ struct Error {
     lcg::Natural prime, largestFactor;
     double real = 0;        // a real out of range: seconds, a figure
     double seconds = 0;     // kOutOfTime: the time each logarithm had
-    std::size_t index = 0;  // kSeed: its place in the list, from 0
+    std::size_t index = 0;  // kSeed: its place in the list, from 0; a family's coefficient, component, delta
+    std::size_t other = 0;  // kNotCoprime: the other component
+    std::size_t component = 0;  // a family's component of a coefficient or state
+    bool negative = false;  // kOutOfRange of a signed value: value is its magnitude
+    FamilyFault fault = FamilyFault::kNoCoefficients;
     bool counted = false;   // kTooManyPairs: total is exact
     lcg::Natural total;
     long double estimate = 0;

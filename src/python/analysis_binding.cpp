@@ -272,6 +272,8 @@ py::dict LatticeMany(py::iterable bs, py::handle m, py::handle c, py::handle dim
 
 }  // namespace
 
+py::object DimensionRecord(const lcg::DimensionResult& d) { return DimensionResult(d); }
+
 bool NeedsWideFactoring(const Natural& m) {
     unsigned zeros = 0;
     while (zeros < 128 && !m.Bit(zeros)) ++zeros;

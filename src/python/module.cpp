@@ -21,6 +21,7 @@
 #include "result_classes.h"
 #include "search_binding.h"
 #include "streams_binding.h"
+#include "family_binding.h"
 
 #ifndef LCGPERIOD_LOCALE_DIR
 #define LCGPERIOD_LOCALE_DIR "/usr/local/share/locale"
@@ -89,4 +90,5 @@ PYBIND11_MODULE(_lcgperiod, module) {
     lcgpython::BindPicture(module);
     lcgpython::BindSearch(module);
     lcgpython::BindStreams(module);
+    lcgpython::BindFamilies(module);
 }

@@ -44,6 +44,14 @@ const char* NameOf(Parameter parameter) {
         case Parameter::kSearchSeed: return "seed";
         case Parameter::kShard: return "shard";
         case Parameter::kThreads: return "threads";
+        case Parameter::kCoefficients: return "a";
+        case Parameter::kState: return "state";
+        case Parameter::kStates: return "states";
+        case Parameter::kComponents: return "components";
+        case Parameter::kDeltas: return "deltas";
+        case Parameter::kA: return "a";
+        case Parameter::kLag: return "lag";
+        case Parameter::kCarry: return "carry";
     }
     return "";
 }
@@ -139,6 +147,7 @@ void Raise(const lcgapi::Error& error) {
                                            error.reason.c_str()));
         case ErrorKind::kSearchFailed:
             Throw(PyExc_RuntimeError, Format(_("the search failed: %s"), error.reason.c_str()));
+        case ErrorKind::kFamily: break;  // worded by the families' binding (family_binding.cpp)
     }
     Throw(PyExc_RuntimeError, "unknown fault");
 }

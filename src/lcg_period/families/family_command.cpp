@@ -1,13 +1,10 @@
 // The facts of a generator family, then their text or JSON.
 #include "lcg_period/families/family_command.h"
 
-#include <functional>
 #include <string>
 #include <vector>
 
-#include "engines/choice/lattice_engine.h"
-#include "lcg/families/family_error.h"
-#include "lcg/families/mrg_period.h"
+#include "api/families.h"
 #include "lcg_period/io/messages.h"
 #include "lcg_period/io/output.h"
 #include "lcg_period/io/text_format.h"
@@ -19,19 +16,14 @@ namespace {
 
 using lcg::Natural;
 
-// A number, or why there is none.
-struct Answer {
-    std::optional<Natural> value;
-    std::string why;
-};
+using Answer = lcgapi::Known;
 
-Answer Try(const std::function<Natural()>& compute) {
-    try {
-        return {compute(), {}};
-    } catch (const lcg::AnswerNotAvailable& e) {
-        return {std::nullopt, e.what()};
-    } catch (const std::overflow_error&) {
-        return {std::nullopt, _("the period does not fit 256 bits")};
+// Why a period is not given, in the user's words.
+std::string Why(const Answer& a) {
+    switch (a.why) {
+        case lcgapi::Unknown::kTooWide: return _("the period does not fit 256 bits");
+        case lcgapi::Unknown::kComponent: return _("a component's period is not available");
+        default: return a.reason;
     }
 }
 
@@ -65,7 +57,7 @@ std::string Line(const char* label, const std::string& value) {
 }
 
 std::string AnswerText(const Answer& a) {
-    return a.value ? a.value->ToDecimal() : Format(_("not available: %s"), a.why.c_str());
+    return a.value ? a.value->ToDecimal() : Format(_("not available: %s"), Why(a).c_str());
 }
 
 std::string VerdictText(std::optional<bool> full) {
@@ -73,34 +65,24 @@ std::string VerdictText(std::optional<bool> full) {
     return *full ? _("yes") : _("no");
 }
 
-bool IsMrg32k3a(const FamilyOptions& o) {
-    if (o.components.size() != 2) return false;
-    const lcg::Mrg& a = o.components[0];
-    const lcg::Mrg& b = o.components[1];
-    const Natural m1(4294967087u), m2(4294944443u);
-    return a.m == m1 && b.m == m2 && a.a == std::vector<Natural>{Natural(0), Natural(1403580), m1 - Natural(810728)} &&
-           b.a == std::vector<Natural>{Natural(527612), Natural(0), m2 - Natural(1370589)} &&
-           o.deltas == std::vector<Natural>{Natural(1), m2 - Natural(1)};
-}
-
-// "m:a1,...;m:..." for the lattice module.
-std::string ComponentsText(const std::vector<lcg::Mrg>& components) {
-    std::string text;
-    for (const lcg::Mrg& g : components) text += (text.empty() ? "" : ";") + g.m.ToDecimal() + ":" + List(g.a, ",");
-    return text;
-}
-
 }  // namespace
 
-int RunFamily(const FamilyOptions& o, std::FILE* out, std::FILE* err) {
+int RunFamily(const FamilyOptions& options, std::FILE* out, std::FILE* err) {
+    const lcgapi::Family& o = options.family;
+    const lcgapi::Outcome<lcgapi::FamilyFacts> examined = lcgapi::ExamineFamily(o);
+    if (!examined) {
+        Complain(err, examined.Failure().reason);
+        return kUsageError;
+    }
+    const lcgapi::FamilyFacts& facts = *examined;
     std::string text;
     std::string json = "{";
     const auto field = [&json](const char* name, const std::string& value) {
         json += (json.size() > 1 ? "," : "") + JsonString(name) + ":" + value;
     };
-    Answer period, largest;
-    std::optional<bool> full;
-    std::vector<Natural> deltas = o.deltas;
+    const Answer& period = facts.period;
+    const Answer& largest = facts.largestPeriod;
+    const std::optional<bool> full = facts.fullPeriod;
     if (o.kind == FamilyKind::kMrg) {
         const lcg::Mrg& g = o.components[0];
         field("family", JsonString("mrg"));
@@ -109,37 +91,15 @@ int RunFamily(const FamilyOptions& o, std::FILE* out, std::FILE* err) {
         text += Line(_("Generator:"), Format(_("MRG of order %zu"), g.a.size()));
         text += Line(_("Modulus:"), g.m.ToDecimal());
         text += Line(_("Coefficients:"), List(g.a));
-        largest = Try([&] { return lcg::MrgLargestPeriod(g); });
-        try {
-            full = lcg::MrgFullPeriod(g);
-        } catch (const lcg::AnswerNotAvailable&) {
-            full.reset();
-        }
-        if (o.states) {
-            field("state", JsonList(o.states->front()));
-            period = Try([&] { return lcg::MrgPeriod(g, o.states->front()); });
-        } else {
-            period = largest;
-        }
+        if (o.states) field("state", JsonList(o.states->front()));
     } else if (o.kind == FamilyKind::kCombined) {
-        const lcg::CombinedGenerator g = lcg::CheckedCombined(o.components, o.deltas);
-        deltas = g.deltas;
         field("family", JsonString("combined"));
         text += Line(_("Generator:"), Format(_("combination of %zu MRGs"), o.components.size()));
         std::string components = "[";
-        bool allFull = true, fullKnown = true;
-        Natural lcm(1);
-        bool lcmKnown = true;
         for (std::size_t j = 0; j < o.components.size(); ++j) {
             const lcg::Mrg& c = o.components[j];
-            const Answer most = Try([&] { return lcg::MrgLargestPeriod(c); });
-            std::optional<bool> componentFull;
-            try {
-                componentFull = lcg::MrgFullPeriod(c);
-            } catch (const lcg::AnswerNotAvailable&) {
-            }
-            if (componentFull) allFull = allFull && *componentFull; else fullKnown = false;
-            if (most.value) lcm = lcg::Lcm(lcm, *most.value); else lcmKnown = false;
+            const Answer& most = facts.components[j].largestPeriod;
+            const std::optional<bool> componentFull = facts.components[j].fullPeriod;
             components += (components.size() > 1 ? "," : "") + std::string("{\"m\":") + JsonString(c.m.ToDecimal()) +
                           ",\"a\":" + JsonList(c.a) + ",\"largest_period\":" + JsonAnswer(most) +
                           ",\"full_period\":" + JsonBool(componentFull) + "}";
@@ -148,25 +108,20 @@ int RunFamily(const FamilyOptions& o, std::FILE* out, std::FILE* err) {
                                 List(c.a).c_str(), AnswerText(most).c_str(), VerdictText(componentFull).c_str()));
         }
         field("components", components + "]");
-        field("deltas", JsonList(g.deltas));
-        text += Line(_("Deltas:"), List(g.deltas));
-        const lcg::Mrg equivalent = lcg::EquivalentMrg(g);
+        field("deltas", JsonList(o.deltas));
+        text += Line(_("Deltas:"), List(o.deltas));
+        const lcg::Mrg& equivalent = facts.equivalent;
         field("equivalent", "{\"m\":" + JsonString(equivalent.m.ToDecimal()) + ",\"a\":" + JsonList(equivalent.a) + "}");
         text += Line(_("Equivalent MRG:"), Format(_("modulus %s, coefficients %s"), equivalent.m.ToDecimal().c_str(),
                                                   List(equivalent.a).c_str()));
-        if (fullKnown) full = allFull;
-        largest = lcmKnown ? Answer{lcm, {}} : Answer{std::nullopt, _("a component's period is not available")};
         if (o.states) {
             std::string states = "[";
             for (const lcg::MrgState& s : *o.states) states += (states.size() > 1 ? "," : "") + JsonList(s);
             field("state", states + "]");
-            period = Try([&] { return lcg::CombinedPeriod(g, *o.states); });
-        } else {
-            period = largest;
         }
     } else {
         const lcg::Mwc& g = o.mwc;
-        const lcg::Mrg mcg = lcg::EquivalentMcg(g);
+        const lcg::Mrg& mcg = facts.equivalent;
         field("family", JsonString("mwc"));
         field("a", JsonString(g.a.ToDecimal()));
         field("b", JsonString(g.b.ToDecimal()));
@@ -175,59 +130,54 @@ int RunFamily(const FamilyOptions& o, std::FILE* out, std::FILE* err) {
         text += Line(_("Generator:"), Format(_("multiply-with-carry, a = %s, b = %s, lag %u"), g.a.ToDecimal().c_str(),
                                              g.b.ToDecimal().c_str(), g.lag));
         text += Line(_("Equivalent MCG:"), Format(_("multiplier %s, modulus %s"), mcg.a[0].ToDecimal().c_str(), mcg.m.ToDecimal().c_str()));
-        largest = Try([&] { return lcg::MwcPeriod(g, lcg::MwcStateOf(g, Natural(1))); });
-        if (largest.value) full = *largest.value == mcg.m - Natural(1);
         if (o.mwcState) {
             std::vector<Natural> values = o.mwcState->x;
             values.push_back(o.mwcState->carry);
             field("state", JsonList(values));
-            period = Try([&] { return lcg::MwcPeriod(g, *o.mwcState); });
-        } else {
-            period = largest;
         }
     }
     if (o.states || o.mwcState) text += Line(_("Period from the state:"), AnswerText(period));
     text += Line(_("Largest period:"), AnswerText(largest));
     text += Line(_("Full period:"), VerdictText(full));
     field("period", JsonAnswer(period));
-    field("period_note", period.value ? "null" : JsonString(period.why));
+    field("period_note", period.value ? "null" : JsonString(Why(period)));
     field("largest_period", JsonAnswer(largest));
     field("full_period", JsonBool(full));
-    if (o.kind == FamilyKind::kCombined && IsMrg32k3a(o)) {
+    if (facts.mrg32k3a) {
         const char* note = _("MRG32k3a's published implementation outputs (x1 - x2) mod m1 / (m1 + 1), which differs "
                              "from u(n) by less than 2^-31; the lattice is u(n)'s");
         field("note", JsonString(note));
         text += Line(_("Note:"), note);
     }
-    if (o.jump) {
-        const Natural& n = *o.jump;
+    if (options.jump) {
+        const lcgapi::Outcome<lcgapi::FamilyJump> jumped = lcgapi::JumpFamily(o, *options.jump);
+        if (!jumped) {
+            Complain(err, Format(_("the jump '%s' is not a number from 0 to 2^256-1"), options.jump->ToDecimal().c_str()));
+            return kUsageError;
+        }
+        const Natural& n = jumped->n;
         text += Line(_("Jump:"), n.ToDecimal());
         std::string jump = "{\"n\":" + JsonString(n.ToDecimal());
         if (o.kind == FamilyKind::kMwc) {
-            const lcg::Mrg mcg = lcg::EquivalentMcg(o.mwc);
-            const lcg::ResidueMatrix matrix = lcg::JumpMatrix(mcg, n);
+            const lcg::ResidueMatrix& matrix = jumped->matrices[0];
             jump += ",\"matrix\":" + JsonMatrix(matrix);
             text += Line(_("Multiplier b^-N:"), matrix[0][0].ToDecimal());
-            if (o.mwcState) {
-                const Natural z = lcg::McgValueOf(o.mwc, *o.mwcState);
-                const Natural moved = z == mcg.m ? z : lcg::Apply(mcg.m, matrix, {z % mcg.m})[0];
-                const lcg::MwcState after = lcg::MwcStateOf(o.mwc, moved);
-                std::vector<Natural> values = after.x;
-                values.push_back(after.carry);
+            if (jumped->mwcState) {
+                std::vector<Natural> values = jumped->mwcState->x;
+                values.push_back(jumped->mwcState->carry);
                 jump += ",\"state\":" + JsonList(values);
                 text += Line(_("State after the jump:"), List(values, ","));
             }
         } else {
             std::string components = "[";
             for (std::size_t j = 0; j < o.components.size(); ++j) {
-                const lcg::Mrg& c = o.components[j];
-                const lcg::ResidueMatrix matrix = lcg::JumpMatrix(c, n);
+                const lcg::ResidueMatrix& matrix = jumped->matrices[j];
                 std::string one = "\"matrix\":" + JsonMatrix(matrix);
                 const std::string label = o.components.size() == 1 ? std::string(_("Matrix A^N:"))
                                                                    : Format(_("Matrix A%zu^N:"), j + 1);
                 for (std::size_t r = 0; r < matrix.size(); ++r) text += Line(r == 0 ? label.c_str() : "", List(matrix[r], " "));
                 if (o.states) {
-                    const lcg::MrgState after = lcg::Apply(c.m, matrix, (*o.states)[j]);
+                    const lcg::MrgState& after = jumped->states[j];
                     one += ",\"state\":" + JsonList(after);
                     text += Line(o.components.size() == 1 ? _("State after the jump:") : Format(_("State %zu after the jump:"), j + 1).c_str(),
                                  List(after, ","));
@@ -242,22 +192,20 @@ int RunFamily(const FamilyOptions& o, std::FILE* out, std::FILE* err) {
         }
         field("jump", jump + "}");
     }
-    if (o.lattice) {
-        std::vector<lcg::Mrg> components = o.components;
-        if (o.kind == FamilyKind::kMwc) components = {lcg::EquivalentMcg(o.mwc)};
-        try {
-            const lcg::LatticeSection section = FamilyLatticeInModule(ComponentsText(components), o.dimensions);
-            field("lattice", JsonLattice(section));
-            text += Line(_("Lattice modulus:"), section.modulus.ToDecimal());
-            text += Line(_("Least figure:"), Format("%s (t = %u)", RealText(section.minFigure).c_str(), section.worstDimension));
-            text += Line(_("Harmonic figure:"), RealText(section.harmonicFigure));
-            text += LatticeTable(section);
-        } catch (const LatticeUnavailable& e) {
-            Complain(err, e.what());
+    if (options.lattice) {
+        const lcgapi::Outcome<lcg::LatticeSection> lattice = lcgapi::FamilyLattice(o, Natural(options.dimensions));
+        if (!lattice) {
+            Complain(err, lattice.Failure().reason);
             return kUsageError;
         }
+        const lcg::LatticeSection& section = *lattice;
+        field("lattice", JsonLattice(section));
+        text += Line(_("Lattice modulus:"), section.modulus.ToDecimal());
+        text += Line(_("Least figure:"), Format("%s (t = %u)", RealText(section.minFigure).c_str(), section.worstDimension));
+        text += Line(_("Harmonic figure:"), RealText(section.harmonicFigure));
+        text += LatticeTable(section);
     }
-    Write(out, o.json ? json + "}\n" : text);
+    Write(out, options.json ? json + "}\n" : text);
     return FinishOutput(out, err, kAllAnswered);
 }
 

@@ -5,7 +5,6 @@
 #include <set>
 
 #include "lcg/arithmetic/number_expression.h"
-#include "lcg/families/family_error.h"
 #include "lcg_period/io/messages.h"
 #include "lcg_period/io/text_format.h"
 
@@ -47,45 +46,73 @@ Natural Number(const std::string& text) {
     throw Fault{Format(_("'%s' is not a number"), text.c_str())};
 }
 
-// A number that may be negative, taken mod m.
-Natural Residue(const std::string& text, const Natural& m) {
-    if (!text.empty() && text[0] == '-') {
-        const Natural value = Number(text.substr(1)) % m;
-        return value.IsZero() ? value : m - value;
-    }
-    return Number(text) % m;
+// A number that may be negative, its magnitude up to 2^128.
+lcg::SignedInteger Signed(const std::string& text) {
+    if (!text.empty() && text[0] == '-') return {true, Number(text.substr(1))};
+    return {false, Number(text)};
 }
 
-lcg::Mrg Description(const std::string& text) {
+// An error of the API that no text of this command line can cause: the
+// numbers were read within its bounds, 2^128.
+[[noreturn]] void Unexpected(const lcgapi::Error& error) {
+    throw Fault{Format(_("%s is above 2^128"), error.value.ToDecimal().c_str())};
+}
+
+lcg::Mrg Description(const std::string& text, std::size_t component) {
     const std::size_t colon = text.find(':');
     if (colon == std::string::npos)
         throw Fault{Format(_("'%s' is no generator: write it M:A1,...,Ak"), text.c_str())};
     const Natural m = Number(text.substr(0, colon));
-    if (m < Natural(2)) throw Fault{Format(_("the modulus of '%s' is below 2"), text.c_str())};
+    if (lcgapi::CheckFamilyModulus(m)) throw Fault{Format(_("the modulus of '%s' is below 2"), text.c_str())};
     const std::vector<std::string> parts = Split(text.substr(colon + 1), ',');
-    if (parts.size() > lcg::kMaxMrgOrder)
+    if (lcgapi::CheckOrder(parts.size(), component))
         throw Fault{Format(_("'%s' has more than %u coefficients"), text.c_str(), lcg::kMaxMrgOrder)};
-    std::vector<Natural> a;
+    lcgapi::Integers a;
     for (const std::string& part : parts) {
         if (part.empty()) throw Fault{Format(_("'%s' has a missing coefficient"), text.c_str())};
-        a.push_back(Residue(part, m));
+        a.push_back(Signed(part));
     }
-    if (a.back().IsZero()) throw Fault{Format(_("the last coefficient of '%s' is 0 mod %s"), text.c_str(), m.ToDecimal().c_str())};
-    return lcg::CheckedMrg(m, a);
+    lcgapi::Outcome<lcg::Mrg> g = lcgapi::MakeMrg(m, a, component);
+    if (!g) {
+        if (g.Failure().kind == lcgapi::ErrorKind::kFamily && g.Failure().fault == lcgapi::FamilyFault::kLastCoefficientZero)
+            throw Fault{Format(_("the last coefficient of '%s' is 0 mod %s"), text.c_str(), m.ToDecimal().c_str())};
+        Unexpected(g.Failure());
+    }
+    return *g;
 }
 
-lcg::MrgState State(const std::string& text, const lcg::Mrg& g) {
+lcg::MrgState State(const std::string& text, const lcg::Mrg& g, std::size_t component) {
     const std::vector<std::string> parts = Split(text, ',');
-    if (parts.size() != g.a.size())
+    if (lcgapi::CheckCount(lcgapi::Parameter::kState, parts.size(), g.a.size(), component))
         throw Fault{Format(_("the state '%s' has %zu values, the generator needs %zu"), text.c_str(), parts.size(), g.a.size())};
-    lcg::MrgState state;
-    bool zero = true;
-    for (const std::string& part : parts) {
-        state.push_back(Residue(part, g.m));
-        zero = zero && state.back().IsZero();
+    lcgapi::Integers values;
+    for (const std::string& part : parts) values.push_back(Signed(part));
+    lcgapi::Outcome<lcg::MrgState> state = lcgapi::MakeMrgState(g, values, component);
+    if (!state) {
+        if (state.Failure().kind == lcgapi::ErrorKind::kFamily && state.Failure().fault == lcgapi::FamilyFault::kAllZero)
+            throw Fault{Format(_("the state '%s' is all zero"), text.c_str())};
+        Unexpected(state.Failure());
     }
-    if (zero) throw Fault{Format(_("the state '%s' is all zero"), text.c_str())};
-    return state;
+    return *state;
+}
+
+// The combination's faults in the command line's words; deltas: their
+// texts as given.
+[[noreturn]] void CombinationFault(const lcgapi::Error& error, const std::vector<std::string>& deltas) {
+    if (error.kind == lcgapi::ErrorKind::kFamily) {
+        switch (error.fault) {
+            case lcgapi::FamilyFault::kOneComponent: throw Fault{_("--combined needs two components or more")};
+            case lcgapi::FamilyFault::kNotCoprime:
+                throw Fault{Format(_("the moduli %s and %s are not coprime"), error.value.ToDecimal().c_str(),
+                                   error.most.ToDecimal().c_str())};
+            case lcgapi::FamilyFault::kProductAboveLimit: throw Fault{_("the product of the moduli is above 2^128")};
+            case lcgapi::FamilyFault::kDeltaNotUnit:
+                throw Fault{Format(_("the delta %s is not coprime to its modulus %s"), deltas.at(error.index).c_str(),
+                                   error.most.ToDecimal().c_str())};
+            default: break;
+        }
+    }
+    Unexpected(error);
 }
 
 std::string ForCommand(FamilyKind kind) {
@@ -126,11 +153,11 @@ FamilyOptions Parse(const std::vector<std::string>& arguments) {
     FamilyOptions options;
     const int families = static_cast<int>(given.count("--mrg") + given.count("--combined") + given.count("--mwc"));
     if (families != 1) throw Fault{_("give one of --mrg, --combined and --mwc")};
-    options.kind = given.count("--mrg") ? FamilyKind::kMrg : given.count("--combined") ? FamilyKind::kCombined : FamilyKind::kMwc;
-    const std::string command = ForCommand(options.kind);
-    if (given.count("--deltas") && options.kind != FamilyKind::kCombined)
+    const FamilyKind kind = given.count("--mrg") ? FamilyKind::kMrg : given.count("--combined") ? FamilyKind::kCombined : FamilyKind::kMwc;
+    const std::string command = ForCommand(kind);
+    if (given.count("--deltas") && kind != FamilyKind::kCombined)
         throw Fault{Format(_("option '%s' does not apply to %s"), "--deltas", command.c_str())};
-    if (given.count("--lag") && options.kind != FamilyKind::kMwc)
+    if (given.count("--lag") && kind != FamilyKind::kMwc)
         throw Fault{Format(_("option '%s' does not apply to %s"), "--lag", command.c_str())};
     options.json = given.count("--json") != 0;
     options.lattice = given.count("--lattice") != 0 || given.count("--dimensions") != 0;  // as for an LCG
@@ -147,84 +174,79 @@ FamilyOptions Parse(const std::vector<std::string>& arguments) {
         if (!n.value) throw Fault{Format(_("the jump '%s' is not a number from 0 to 2^256-1"), text.c_str())};
         options.jump = *n.value;
     }
-    try {
-        if (options.kind == FamilyKind::kMrg) {
-            options.components.push_back(Description(given["--mrg"].front()));
-            if (given.count("--state")) options.states = std::vector<lcg::MrgState>{State(given["--state"].front(), options.components[0])};
-        } else if (options.kind == FamilyKind::kCombined) {
-            for (const std::string& text : given["--combined"]) options.components.push_back(Description(text));
-            if (options.components.size() < 2) throw Fault{_("--combined needs two components or more")};
-            for (std::size_t i = 0; i < options.components.size(); ++i)
-                for (std::size_t j = i + 1; j < options.components.size(); ++j)
-                    if (lcg::Gcd(options.components[i].m, options.components[j].m) != Natural(1))
-                        throw Fault{Format(_("the moduli %s and %s are not coprime"), options.components[i].m.ToDecimal().c_str(),
-                                           options.components[j].m.ToDecimal().c_str())};
-            Natural product(1);
-            for (const lcg::Mrg& g : options.components) {
-                const auto next = lcg::CheckedMul(product, g.m);
-                if (!next || *next > Natural::PowerOfTwo(128)) throw Fault{_("the product of the moduli is above 2^128")};
-                product = *next;
-            }
-            if (given.count("--deltas")) {
-                const std::vector<std::string> parts = Split(given["--deltas"].front(), ',');
-                if (parts.size() != options.components.size())
-                    throw Fault{Format(_("%zu deltas for %zu components"), parts.size(), options.components.size())};
-                for (std::size_t j = 0; j < parts.size(); ++j) {
-                    const Natural delta = Residue(parts[j], options.components[j].m);
-                    if (lcg::Gcd(delta, options.components[j].m) != Natural(1))
-                        throw Fault{Format(_("the delta %s is not coprime to its modulus %s"), parts[j].c_str(),
-                                           options.components[j].m.ToDecimal().c_str())};
-                    options.deltas.push_back(delta);
-                }
-            }
-            if (given.count("--state")) {
-                const std::vector<std::string> parts = Split(given["--state"].front(), ';');
-                if (parts.size() != options.components.size())
-                    throw Fault{Format(_("%zu states for %zu components"), parts.size(), options.components.size())};
-                std::vector<lcg::MrgState> states;
-                for (std::size_t j = 0; j < parts.size(); ++j) states.push_back(State(parts[j], options.components[j]));
-                options.states = states;
-            }
-        } else {
-            const std::vector<std::string>& values = given["--mwc"];
-            const Natural a = Number(values[0]), b = Number(values[1]);
-            if (a < Natural(1)) throw Fault{Format(_("the multiplier a = %s is below 1"), values[0].c_str())};
-            if (b < Natural(2)) throw Fault{Format(_("the base b = %s is below 2"), values[1].c_str())};
-            unsigned lag = 1;
-            if (given.count("--lag")) {
-                const std::string& text = given["--lag"].front();
-                const lcg::ExpressionResult r = lcg::EvaluateExpression(text);
-                if (!r.value || *r.value < Natural(1) || *r.value > Natural(lcg::kMaxMwcLag))
-                    throw Fault{Format(_("the lag '%s' is not between 1 and %u"), text.c_str(), lcg::kMaxMwcLag)};
-                lag = static_cast<unsigned>(r.value->Low());
-            }
-            Natural m = a;
-            for (unsigned i = 0; i < lag; ++i) {
-                const auto next = lcg::CheckedMul(m, b);
-                if (!next || *next > Natural::PowerOfTwo(128) + Natural(1)) throw Fault{_("a·b^r - 1 is above 2^128")};
-                m = *next;
-            }
-            if (m - Natural(1) < Natural(2)) throw Fault{_("a·b^r - 1 is below 2")};
-            options.mwc = lcg::CheckedMwc(a, b, lag);
-            if (given.count("--state")) {
-                const std::string& text = given["--state"].front();
-                const std::vector<std::string> parts = Split(text, ',');
-                if (parts.size() != lag + 1)
-                    throw Fault{Format(_("the state '%s' has %zu values, the generator needs %u and a carry"), text.c_str(),
-                                       parts.size(), lag)};
-                lcg::MwcState state;
-                for (unsigned i = 0; i < lag; ++i) {
-                    const Natural x = Number(parts[i]);
-                    if (x >= b) throw Fault{Format(_("the state value %s is not below b = %s"), parts[i].c_str(), b.ToDecimal().c_str())};
-                    state.x.push_back(x);
-                }
-                state.carry = Number(parts[lag]);
-                if (state.carry >= a) throw Fault{Format(_("the carry %s is not below a = %s"), parts[lag].c_str(), a.ToDecimal().c_str())};
-                options.mwcState = state;
-            }
+    lcgapi::Family& family = options.family;
+    family.kind = kind;
+    if (kind == FamilyKind::kMrg) {
+        family.components.push_back(Description(given["--mrg"].front(), 0));
+        if (given.count("--state")) family.states = std::vector<lcg::MrgState>{State(given["--state"].front(), family.components[0], 0)};
+    } else if (kind == FamilyKind::kCombined) {
+        for (const std::string& text : given["--combined"]) family.components.push_back(Description(text, family.components.size()));
+        lcgapi::Outcome<lcg::CombinedGenerator> combined = lcgapi::MakeCombined(family.components, std::nullopt);
+        if (!combined) CombinationFault(combined.Failure(), {});
+        if (given.count("--deltas")) {
+            const std::vector<std::string> parts = Split(given["--deltas"].front(), ',');
+            if (lcgapi::CheckCount(lcgapi::Parameter::kDeltas, parts.size(), family.components.size()))
+                throw Fault{Format(_("%zu deltas for %zu components"), parts.size(), family.components.size())};
+            lcgapi::Integers deltas;
+            for (const std::string& part : parts) deltas.push_back(Signed(part));
+            combined = lcgapi::MakeCombined(family.components, deltas);
+            if (!combined) CombinationFault(combined.Failure(), parts);
         }
-    } catch (const lcg::FamilyInputError& error) {
-        throw Fault{error.what()};
+        family.deltas = combined->deltas;
+        if (given.count("--state")) {
+            const std::vector<std::string> parts = Split(given["--state"].front(), ';');
+            if (lcgapi::CheckCount(lcgapi::Parameter::kStates, parts.size(), family.components.size()))
+                throw Fault{Format(_("%zu states for %zu components"), parts.size(), family.components.size())};
+            std::vector<lcg::MrgState> states;
+            for (std::size_t j = 0; j < parts.size(); ++j) states.push_back(State(parts[j], family.components[j], j));
+            family.states = states;
+        }
+    } else {
+        const std::vector<std::string>& values = given["--mwc"];
+        const Natural a = Number(values[0]), b = Number(values[1]);
+        std::string lagText = "1";
+        Natural lag(1);
+        if (given.count("--lag")) {
+            lagText = given["--lag"].front();
+            const lcg::ExpressionResult r = lcg::EvaluateExpression(lagText);
+            lag = r.value ? *r.value : Natural(0);  // refused as out of range, after a and b
+        }
+        const lcgapi::Outcome<lcg::Mwc> mwc = lcgapi::MakeMwc(a, b, lag);
+        if (!mwc) {
+            const lcgapi::Error& error = mwc.Failure();
+            if (error.kind == lcgapi::ErrorKind::kOutOfRange && error.parameter == lcgapi::Parameter::kA)
+                throw Fault{Format(_("the multiplier a = %s is below 1"), values[0].c_str())};
+            if (error.kind == lcgapi::ErrorKind::kOutOfRange && error.parameter == lcgapi::Parameter::kB)
+                throw Fault{Format(_("the base b = %s is below 2"), values[1].c_str())};
+            if (error.kind == lcgapi::ErrorKind::kOutOfRange && error.parameter == lcgapi::Parameter::kLag)
+                throw Fault{Format(_("the lag '%s' is not between 1 and %u"), lagText.c_str(), lcg::kMaxMwcLag)};
+            if (error.kind == lcgapi::ErrorKind::kFamily && error.fault == lcgapi::FamilyFault::kModulusAboveLimit)
+                throw Fault{_("a·b^r - 1 is above 2^128")};
+            if (error.kind == lcgapi::ErrorKind::kFamily && error.fault == lcgapi::FamilyFault::kModulusBelowTwo)
+                throw Fault{_("a·b^r - 1 is below 2")};
+            Unexpected(error);
+        }
+        family.mwc = *mwc;
+        if (given.count("--state")) {
+            const std::string& text = given["--state"].front();
+            const std::vector<std::string> parts = Split(text, ',');
+            if (lcgapi::CheckCount(lcgapi::Parameter::kState, parts.size(), mwc->lag + 1))
+                throw Fault{Format(_("the state '%s' has %zu values, the generator needs %u and a carry"), text.c_str(),
+                                   parts.size(), mwc->lag)};
+            std::vector<Natural> numbers;
+            for (const std::string& part : parts) numbers.push_back(Number(part));
+            const lcgapi::Outcome<lcg::MwcState> state = lcgapi::MakeMwcState(*mwc, numbers);
+            if (!state) {
+                const lcgapi::Error& error = state.Failure();
+                if (error.parameter == lcgapi::Parameter::kCarry)
+                    throw Fault{Format(_("the carry %s is not below a = %s"), parts.back().c_str(), a.ToDecimal().c_str())};
+                if (error.kind == lcgapi::ErrorKind::kNotBelowM)
+                    throw Fault{Format(_("the state value %s is not below b = %s"), parts.at(error.index).c_str(),
+                                       b.ToDecimal().c_str())};
+                Unexpected(error);
+            }
+            family.mwcState = *state;
+        }
     }
     return options;
 }

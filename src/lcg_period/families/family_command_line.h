@@ -18,22 +18,17 @@
 #include <string>
 #include <vector>
 
+#include "api/families.h"
 #include "lcg/arithmetic/natural.h"
-#include "lcg/families/combined_generator.h"
-#include "lcg/families/multiple_recursive.h"
-#include "lcg/families/multiply_with_carry.h"
 
 namespace lcgperiod {
 
-enum class FamilyKind { kMrg, kCombined, kMwc };
+using lcgapi::FamilyKind;
 
+// The generator and its state are checked by the analysis API
+// (api/families.h), whose errors are worded here.
 struct FamilyOptions {
-    FamilyKind kind = FamilyKind::kMrg;
-    std::vector<lcg::Mrg> components;  // one for --mrg
-    std::vector<lcg::Natural> deltas;  // --combined: reduced, units
-    lcg::Mwc mwc;
-    std::optional<std::vector<lcg::MrgState>> states;  // one a component (--mrg: one)
-    std::optional<lcg::MwcState> mwcState;
+    lcgapi::Family family;
     bool lattice = false;
     unsigned dimensions = 8;
     bool json = false;

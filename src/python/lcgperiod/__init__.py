@@ -12,6 +12,9 @@ This is lcg-period's analysis as Python values:
     jump(n, b, c, m, x0=None)        the constants of n steps at once, as --jump
     distance(x, y, b, c, m)          the steps from x to y, as --distance
     seeds(seeds, b, c, m, length)    the streams of a list of seeds, as --seeds
+    mrg(m, a, state=None)            a multiple recursive generator, as --mrg
+    combined(components, ...)        a combination of MRGs, as --combined
+    mwc(a, b, lag=1, state=None)     a multiply-with-carry generator, as --mwc
 
 Numbers go in and come out as Python ints of any size (no strings, no
 floats, except for the figures, which are floats). The fields of every
@@ -43,6 +46,8 @@ __all__ = [
     "Analysis", "Factor", "Condition", "Cycle", "Lattice", "Dimension",
     "SerialCorrelation", "SearchEntry", "Picture", "Jump", "Distance", "jump", "distance",
     "seeds", "Seeds", "SeedGroup", "SeedMember", "SeedOverlap",
+    "mrg", "combined", "mwc", "Mrg", "Combined", "Mwc", "Equivalent", "Component", "FamilyLattice",
+    "FamilyJump", "CombinedJump", "ComponentJump",
 ]
 
 # A sequence longer than this is shown by its first _SHOWN items and how
@@ -558,6 +563,223 @@ def search(kind: str, modulus: int, *, multiplier_bits: Optional[int] = None, di
     """
     return _lcgperiod._search(kind, modulus, multiplier_bits, dimensions, score, top, candidates, seed,
                               threads, min_figure, shard, checkpoint, progress)
+
+
+# The generator families: multiple recursive generators, combinations of
+# them and multiply-with-carry generators, as `lcg-period --mrg`,
+# `--combined` and `--mwc` give them.
+
+
+class Equivalent(_Record):
+    """The equivalent generator: the MRG of modulus m and coefficients a
+    (a combination's), or the MCG of modulus m and multiplier a[0] (a
+    multiply-with-carry generator's)."""
+    __slots__ = __match_args__ = ("m", "a")
+    m: int
+    a: Tuple[int, ...]
+
+
+class Component(_Record):
+    """A component of a combination: its modulus m, its coefficients a
+    (reduced mod m), the largest period over its states (None when not
+    available) and its full-period verdict (None for a composite m)."""
+    __slots__ = __match_args__ = ("m", "a", "largest_period", "full_period")
+    m: int
+    a: Tuple[int, ...]
+    largest_period: Optional[int]
+    full_period: Optional[bool]
+
+
+class FamilyLattice(_Record):
+    """The spectral test of a family's output u(n) for t = 2..T, as the
+    `lattice` field of `lcg-period --mrg ... --lattice --json`: modulus (the
+    equivalent generator's), dimensions, min_figure, worst_dimension,
+    harmonic_figure and normalisation."""
+    __slots__ = __match_args__ = ("modulus", "dimensions", "min_figure", "worst_dimension", "harmonic_figure",
+                                  "normalisation")
+    modulus: int
+    dimensions: Tuple[Dimension, ...]
+    min_figure: float
+    worst_dimension: int
+    harmonic_figure: float
+    normalisation: str
+
+
+class FamilyJump(_Record):
+    """The jump of n steps of an MRG or a multiply-with-carry generator:
+    matrix is A^n mod m acting on the state as a column, oldest first (for
+    a multiply-with-carry generator the 1x1 matrix b^-n of its MCG), state
+    the state n steps on (None without a state)."""
+    __slots__ = __match_args__ = ("n", "matrix", "state")
+    n: int
+    matrix: Tuple[Tuple[int, ...], ...]
+    state: Optional[Tuple[int, ...]]
+
+
+class ComponentJump(_Record):
+    """A component's jump in a CombinedJump: its matrix A_j^n and state."""
+    __slots__ = __match_args__ = ("matrix", "state")
+    matrix: Tuple[Tuple[int, ...], ...]
+    state: Optional[Tuple[int, ...]]
+
+
+class CombinedJump(_Record):
+    """The jump of n steps of a combination: one ComponentJump a component."""
+    __slots__ = __match_args__ = ("n", "components")
+    n: int
+    components: Tuple[ComponentJump, ...]
+
+
+class _Family(_Record):
+    """What the three families share: lattice(), jump() and plot()."""
+
+    __slots__ = ()
+
+    def _spec(self):
+        raise NotImplementedError
+
+    def lattice(self, dimensions: int = 8) -> FamilyLattice:
+        """The spectral test of the output for t = 2..dimensions (2 to 32),
+        as --lattice --dimensions T. Raises ValueError for bad dimensions,
+        RuntimeError when the lattice module cannot be loaded."""
+        return FamilyLattice(*_lcgperiod._family_lattice(self.family, self._spec(), dimensions))
+
+    def _jump(self, n):
+        return _lcgperiod._family_jump(self.family, self._spec(), n)
+
+
+class Mrg(_Family):
+    """A multiple recursive generator x(n) = (a1*x(n-1) + ... + ak*x(n-k))
+    mod m, as `lcg-period --mrg M:A1,...,Ak [--state X1,...,Xk] --json`:
+    a reduced mod m, the state (oldest first) or None, period (from the
+    state, or the largest without one; None when not available, then
+    period_note says why), largest_period and full_period (every nonzero
+    state has period m^k - 1; None for a composite m)."""
+    __slots__ = __match_args__ = ("family", "m", "a", "state", "period", "period_note", "largest_period",
+                                  "full_period")
+    family: str
+    m: int
+    a: Tuple[int, ...]
+    state: Optional[Tuple[int, ...]]
+    period: Optional[int]
+    period_note: Optional[str]
+    largest_period: Optional[int]
+    full_period: Optional[bool]
+
+    def _spec(self):
+        return (self.m, self.a, self.state)
+
+    def jump(self, n: int) -> FamilyJump:
+        """A^n mod m and the state n steps on (0 <= n < 2^256), as --jump N."""
+        return FamilyJump(*self._jump_one(n))
+
+    def _jump_one(self, n):
+        steps, matrices, states = self._jump(n)
+        return steps, matrices[0], None if states is None else states[0]
+
+
+class Combined(_Family):
+    """A combination of MRGs with pairwise coprime moduli, its output
+    u(n) = (d1*x1(n)/m1 + ... + dJ*xJ(n)/mJ) mod 1, as `lcg-period
+    --combined ... --json`: components, deltas (reduced), equivalent (the
+    MRG of modulus m1*...*mJ with the same output), state (one tuple a
+    component, or None), period (the lcm of the components' periods from
+    the states, or the largest), period_note, largest_period, full_period
+    (every component has full period) and note (for MRG32k3a: how its
+    published output differs)."""
+    __slots__ = __match_args__ = ("family", "components", "deltas", "equivalent", "state", "period", "period_note",
+                                  "largest_period", "full_period", "note")
+    family: str
+    components: Tuple[Component, ...]
+    deltas: Tuple[int, ...]
+    equivalent: Equivalent
+    state: Optional[Tuple[Tuple[int, ...], ...]]
+    period: Optional[int]
+    period_note: Optional[str]
+    largest_period: Optional[int]
+    full_period: Optional[bool]
+    note: Optional[str]
+
+    def _spec(self):
+        return (tuple((c.m, c.a) for c in self.components), self.deltas, self.state)
+
+    def jump(self, n: int) -> CombinedJump:
+        """Each component's A_j^n and state n steps on, as --jump N."""
+        steps, matrices, states = self._jump(n)
+        return CombinedJump(steps, tuple(ComponentJump(matrix, None if states is None else states[j])
+                                         for j, matrix in enumerate(matrices)))
+
+
+class Mwc(_Family):
+    """A multiply-with-carry generator x(n) = (a*x(n-lag) + c(n-1)) mod b,
+    as `lcg-period --mwc A B [--lag R] --json`: equivalent (its MCG of
+    modulus a*b^lag - 1 and multiplier b^-1), state (lag values and the
+    carry, or None), period, period_note, largest_period and full_period
+    (the largest period is m - 1)."""
+    __slots__ = __match_args__ = ("family", "a", "b", "lag", "equivalent", "state", "period", "period_note",
+                                  "largest_period", "full_period")
+    family: str
+    a: int
+    b: int
+    lag: int
+    equivalent: Equivalent
+    state: Optional[Tuple[int, ...]]
+    period: Optional[int]
+    period_note: Optional[str]
+    largest_period: Optional[int]
+    full_period: Optional[bool]
+
+    def _spec(self):
+        return (self.a, self.b, self.lag, self.state)
+
+    def jump(self, n: int) -> FamilyJump:
+        """b^-n mod m (the MCG's 1x1 matrix) and the state n steps on."""
+        steps, matrices, state = self._jump(n)
+        return FamilyJump(steps, matrices[0], state)
+
+
+def mrg(m: int, a, state=None) -> Mrg:
+    """The multiple recursive generator of modulus m (2 to 2^128) and
+    coefficients a = (a1, ..., ak), 1 <= k <= 8, of either sign (taken mod
+    m; ak must not be 0 mod m), from a state (k values, oldest first, not
+    all zero) or over every state: its periods and full-period verdict.
+
+    Raises ValueError naming the parameter (a[2], state[0], ...),
+    TypeError for what is no int or no sequence.
+    """
+    generator, state, period, note, largest, full, _, _, _ = _lcgperiod._family("mrg", (m, a, state))
+    return Mrg("mrg", generator[0], generator[1], state, period, note, largest, full)
+
+
+def combined(components, deltas=None, states=None) -> Combined:
+    """The combination of two or more MRGs: components a sequence of
+    (m, a) pairs (or Mrg results, or a Combined's components) with pairwise coprime moduli whose product
+    is at most 2^128, deltas one unit mod each modulus (default all 1),
+    states one state a component. Wichmann and Hill's generator is
+    combined([(30269, [171]), (30307, [172]), (30323, [170])]).
+
+    Raises ValueError naming the parameter, TypeError for what is no int
+    or no sequence.
+    """
+    if not isinstance(components, (str, bytes)) and hasattr(components, "__iter__"):
+        components = [(c.m, c.a) if isinstance(c, (Mrg, Component)) else c for c in components]
+    generator, state, period, note, largest, full, equivalent, facts, text = _lcgperiod._family(
+        "combined", (components, deltas, states))
+    pairs, reduced = generator
+    listed = tuple(Component(m, a, most, verdict) for (m, a), (most, verdict) in zip(pairs, facts))
+    return Combined("combined", listed, reduced, Equivalent(*equivalent), state, period, note, largest, full, text)
+
+
+def mwc(a: int, b: int, lag: int = 1, state=None) -> Mwc:
+    """The multiply-with-carry generator of multiplier a >= 1, base b >= 2
+    and lag 1 to 64 (a*b^lag - 1 from 2 to 2^128), from a state (lag values
+    below b, oldest first, then the carry below a) or over every state.
+
+    Raises ValueError naming the parameter, TypeError for what is no int.
+    """
+    generator, state, period, note, largest, full, equivalent, _, _ = _lcgperiod._family("mwc", (a, b, lag, state))
+    return Mwc("mwc", generator[0], generator[1], generator[2], Equivalent(*equivalent), state, period, note, largest,
+               full)
 
 
 # The future import above binds a name of its own; the module's names are

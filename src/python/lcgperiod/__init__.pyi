@@ -146,3 +146,79 @@ class Seeds(_Record):
 
 def seeds(seeds: Iterable[int], b: int, c: int, m: int, length: Optional[int] = None, *,
           timeout: float = 10) -> Seeds: ...
+
+class Equivalent(_Record):
+    m: int
+    a: Tuple[int, ...]
+
+class Component(_Record):
+    m: int
+    a: Tuple[int, ...]
+    largest_period: Optional[int]
+    full_period: Optional[bool]
+
+class FamilyLattice(_Record):
+    modulus: int
+    dimensions: Tuple[Dimension, ...]
+    min_figure: float
+    worst_dimension: int
+    harmonic_figure: float
+    normalisation: Literal["hermite", "hermite_rogers"]
+
+class FamilyJump(_Record):
+    n: int
+    matrix: Tuple[Tuple[int, ...], ...]
+    state: Optional[Tuple[int, ...]]
+
+class ComponentJump(_Record):
+    matrix: Tuple[Tuple[int, ...], ...]
+    state: Optional[Tuple[int, ...]]
+
+class CombinedJump(_Record):
+    n: int
+    components: Tuple[ComponentJump, ...]
+
+class Mrg(_Record):
+    family: Literal["mrg"]
+    m: int
+    a: Tuple[int, ...]
+    state: Optional[Tuple[int, ...]]
+    period: Optional[int]
+    period_note: Optional[str]
+    largest_period: Optional[int]
+    full_period: Optional[bool]
+    def lattice(self, dimensions: int = 8) -> FamilyLattice: ...
+    def jump(self, n: int) -> FamilyJump: ...
+
+class Combined(_Record):
+    family: Literal["combined"]
+    components: Tuple[Component, ...]
+    deltas: Tuple[int, ...]
+    equivalent: Equivalent
+    state: Optional[Tuple[Tuple[int, ...], ...]]
+    period: Optional[int]
+    period_note: Optional[str]
+    largest_period: Optional[int]
+    full_period: Optional[bool]
+    note: Optional[str]
+    def lattice(self, dimensions: int = 8) -> FamilyLattice: ...
+    def jump(self, n: int) -> CombinedJump: ...
+
+class Mwc(_Record):
+    family: Literal["mwc"]
+    a: int
+    b: int
+    lag: int
+    equivalent: Equivalent
+    state: Optional[Tuple[int, ...]]
+    period: Optional[int]
+    period_note: Optional[str]
+    largest_period: Optional[int]
+    full_period: Optional[bool]
+    def lattice(self, dimensions: int = 8) -> FamilyLattice: ...
+    def jump(self, n: int) -> FamilyJump: ...
+
+def mrg(m: int, a: Iterable[int], state: Optional[Iterable[int]] = None) -> Mrg: ...
+def combined(components: Iterable[Union[Tuple[int, Iterable[int]], Mrg]], deltas: Optional[Iterable[int]] = None,
+             states: Optional[Iterable[Iterable[int]]] = None) -> Combined: ...
+def mwc(a: int, b: int, lag: int = 1, state: Optional[Iterable[int]] = None) -> Mwc: ...
