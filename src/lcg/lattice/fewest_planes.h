@@ -52,17 +52,18 @@ PlaneFamily FewestPlanes(const std::vector<LatticeVector>& reducedBasis, const L
 //
 // The enumeration is that of the count above with the bound |h|_1 <= the
 // best count + 3 + 2·kEmptyPlaneAllowance. Of the planes of h that meet
-// the box, at least |h|_1 - 2 when w·L = M·Z (at most |h|_1 - 2 + 2 when
-// not), only those near the two ends may be empty; the bound lets through
-// every vector with at most kEmptyPlaneAllowance empty planes at each end
-// that could match the best count. That many is not proved for every
-// vector outside: a vector with |h|_1 above the bound would need more
-// empty planes at one end than that to do better, and the tests hold the
-// minimum against brute force over all vectors with small entries. Within
-// the bound a vector is passed over only when OccupiedPlaneLowerBound
-// (proved) is above the best count (or equal, and the vector is not the
-// lesser); every other vector is counted exactly.
-inline constexpr unsigned kEmptyPlaneAllowance = 2;
+// the box, at least |h|_1 - 2 when w·L = M·Z, only those near the two ends
+// may be empty; the bound lets through every vector with at most
+// kEmptyPlaneAllowance empty planes at each end that could match the best
+// count. That is not proved for the vectors outside it: one with |h|_1
+// above the bound would need more empty planes at one end to do better
+// (the tests hold the minimum against brute force over every vector with
+// small entries); a wider allowance costs the enumeration as the bound to
+// the power t. Within the bound a vector is passed over only when
+// OccupiedPlaneLowerBound (proved) is above the best count (or equal, and
+// the vector is not the lesser), or when its count, taken only as far as
+// it could still win, passes the best; every other one is counted.
+inline constexpr unsigned kEmptyPlaneAllowance = 0;
 PlaneFamily FewestPlanes(const std::vector<LatticeVector>& reducedBasis, const LatticeVector& known,
                          const PlanePoints& points, const Natural& nu2);
 

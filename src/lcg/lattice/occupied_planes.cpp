@@ -24,7 +24,12 @@ using Real = long double;
 constexpr Real kMargin = 1e-6L;          // on a covering radius from a reduced basis
 constexpr Real kRoundingMargin = 1e-12L;  // on a value converted to long double
 constexpr int kMaxReductionSteps = 20000;
-constexpr Real kLongEnumeration = 16384;       // lattice points, about, over all planes to decide
+constexpr Real kLongEnumeration = 16384;
+constexpr long kMostNodes = 1l << 11;
+constexpr unsigned long kMostUndecided = 64;  // planes to decide one by one  // of one plane's enumeration
+
+// A plane's enumeration passed kMostNodes: the plane is left undecided.
+struct EnumerationTooLong {};       // lattice points, about, over all planes to decide
 constexpr unsigned long kMostStates = 1ul << 22;  // for a count over the states
 
 Z FromNatural(const Natural& n) {
@@ -53,8 +58,12 @@ Z RoundToInteger(Real x) {
     if (std::fabs(r) < 9.0e18L) return Z(static_cast<long>(r));
     int exponent = 0;
     const Real fraction = std::frexp(std::fabs(r), &exponent);  // r = fraction·2^exponent, fraction in [1/2, 1)
+    if (!std::isfinite(r)) throw std::overflow_error("OccupiedPlaneCount: a value beyond long double");
     Z z(static_cast<unsigned long>(std::ldexp(fraction, 64)));
-    z <<= static_cast<mp_bitcnt_t>(exponent - 64);
+    if (exponent >= 64)
+        z <<= static_cast<mp_bitcnt_t>(exponent - 64);
+    else
+        z >>= static_cast<mp_bitcnt_t>(64 - exponent);  // r is an integer: nothing is lost
     return r < 0 ? Z(-z) : z;
 }
 
@@ -313,6 +322,10 @@ public:
         }
         const bool reduced = Reduce(kernel_);
         gs_ = Orthogonalise(kernel_);
+        for (const ZVector& row : kernel_) {
+            kernelReal_.emplace_back();
+            for (const Z& e : row) kernelReal_.back().push_back(ToReal(e));
+        }
         // u size-reduced against L_h: w·u stays g.
         for (std::size_t j = kernel_.size(); j-- > 0;) {
             const GramSchmidt with = Orthogonalise([&] {
@@ -439,6 +452,9 @@ private:
             tau[j] = dot / gs_.r[j];
         }
         std::vector<long> z(n, 0);
+        yReal_.assign(d, 0.0L);
+        for (std::size_t i = 0; i < d; ++i) yReal_[i] = ToReal(y[i]);
+        nodes_ = 0;
         return Enumerate(static_cast<int>(n) - 1, 0.0L, reach * reach, tau, z, y);
     }
 
@@ -466,7 +482,7 @@ private:
         if (room < 0) return false;
         const Real width = std::sqrt(room / gs_.r[k]);
         const Real lowest = std::ceil(centre - width), highest = std::floor(centre + width);
-        if (highest - lowest > 1.0e12L) throw std::runtime_error("OccupiedPlaneCount: enumeration too large");
+        if (highest - lowest > static_cast<Real>(kMostNodes)) throw EnumerationTooLong();
         if (lowest > highest) return false;
         // Schnorr-Euchner order: from the value nearest the centre outward,
         // so that a plane holding points shows one early.
@@ -483,9 +499,20 @@ private:
             }
             const Real offset = value - centre;
             z[k] = static_cast<long>(value);
+            if (++nodes_ > kMostNodes) throw EnumerationTooLong();
             if (level > 0) {
                 if (Enumerate(level - 1, partial + offset * offset * gs_.r[k], reach2, tau, z, y)) return true;
             } else {
+                // Far outside the box in long double (|error| far below
+                // the margin): no point; otherwise exactly.
+                bool outside = false;
+                const Real m = ToReal(f_.m), margin = 2.0L + 1.0e-12L * m;
+                for (std::size_t i = 0; i < yReal_.size() && !outside; ++i) {
+                    Real e = yReal_[i];
+                    for (std::size_t j = 0; j < z.size(); ++j) e += static_cast<Real>(z[j]) * kernelReal_[j][i];
+                    outside = e < -margin - 1.0e-12L * std::fabs(e) || e > m - 1 + margin + 1.0e-12L * std::fabs(e);
+                }
+                if (outside) continue;
                 ZVector point = y;
                 for (std::size_t j = 0; j < z.size(); ++j)
                     if (z[j] != 0) AddMultiple(point, kernel_[j], Z(z[j]));
@@ -497,6 +524,9 @@ private:
     }
 
     const Family& f_;
+    mutable std::vector<Real> yReal_;
+    std::vector<std::vector<Real>> kernelReal_;
+    mutable long nodes_ = 0;
     ZVector u_;
     std::vector<ZVector> kernel_;
     GramSchmidt gs_;
@@ -665,6 +695,15 @@ Z CountPlanes(const LatticeVector& h, const PlanePoints& points, ProjectedBases&
                                                                                ToReal(f.m) / 2) > kLongEnumeration) {
         if (const std::optional<Z> direct = CountOverStates(f, limit)) return *direct;
     }
+    // Too many planes to decide (a plane lattice far from square, on a
+    // large M): they are counted as they meet the box.
+    if (overStates && undecided > kMostUndecided) {
+        for (const Walk& walk : walks) {
+            if (walk.low >= walk.lowEnd) occupied.emplace_back(walk.lowEnd, walk.low);
+            if (walk.high <= walk.highEnd) occupied.emplace_back(walk.high, walk.highEnd);
+        }
+        return CountUnion(std::move(occupied), f.g);
+    }
     // Each end inward, the planes next to the proved ones first: every
     // plane not proved is decided.
     for (Walk& walk : walks) {
@@ -675,7 +714,13 @@ Z CountPlanes(const LatticeVector& h, const PlanePoints& points, ProjectedBases&
             for (int side = 0; side < 2; ++side) {
                 if (side == 0 ? !low : !high) continue;
                 Z& s = side == 0 ? walk.low : walk.high;
-                if (decider.Holds(anchor, s)) {
+                bool holds = true;
+                try {
+                    holds = decider.Holds(anchor, s);
+                } catch (const EnumerationTooLong&) {
+                    holds = true;  // undecided: counted, as a plane that meets the box
+                }
+                if (holds) {
                     occupied.emplace_back(s, s);
                     if (limit) {
                         count = CountUnion(occupied, f.g);

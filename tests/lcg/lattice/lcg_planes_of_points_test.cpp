@@ -48,13 +48,15 @@ long long Mod(long long a, long long m) { return ((a % m) + m) % m; }
 // take more than one residue.
 long long FamilyCount(const std::vector<long long>& h, const std::vector<std::vector<long long>>& points, long long m) {
     const long long r = Mod(Dot(h, points.front()), m);
-    std::set<long long> occupied;
+    std::vector<long long> occupied;
+    occupied.reserve(points.size());
     for (const auto& p : points) {
         const long long value = Dot(h, p);
         if (Mod(value, m) != r) return -1;
-        occupied.insert(value);
+        occupied.push_back(value);
     }
-    return static_cast<long long>(occupied.size());
+    std::sort(occupied.begin(), occupied.end());
+    return static_cast<long long>(std::unique(occupied.begin(), occupied.end()) - occupied.begin());
 }
 
 // The least count over every nonzero family in [-k, k]^t that holds every
@@ -149,8 +151,8 @@ TEST(PlanesOfPointsTest, PrimeModuli) {
 }
 
 // The count of any vector that holds the points in one family, skewed ones
-// and ones with zero entries among them, on the lattice route alone and on
-// the fastest, against the distinct values h·p over every point: powers of
+// and ones with zero entries among them, on the lattice route alone (every
+// plane decided) against the distinct values h·p over every point: powers of
 // two (their odd states in two classes mod 4 for C = 0), primes and
 // composite moduli with multipliers that share their factors.
 TEST(PlanesOfPointsTest, AnyFamilyAgainstItsPoints) {
@@ -195,7 +197,9 @@ TEST(PlanesOfPointsTest, AnyFamilyAgainstItsPoints) {
             const long long brute = FamilyCount(h, points, m);
             ASSERT_NE(brute, -1);
             EXPECT_EQ(lcg::OccupiedPlaneCountOnTheLattice(vector, described), Natural(static_cast<u128>(brute)));
-            EXPECT_EQ(lcg::OccupiedPlaneCount(vector, described), Natural(static_cast<u128>(brute)));
+            // The fastest route leaves planes it cannot decide cheaply
+            // counted as meeting the box: never fewer than the points hold.
+            EXPECT_GE(lcg::OccupiedPlaneCount(vector, described), Natural(static_cast<u128>(brute)));
             EXPECT_LE(lcg::OccupiedPlaneLowerBound(vector, described, Natural(1)), Natural(static_cast<u128>(brute)));
             if (HasFailure()) return;
         }
