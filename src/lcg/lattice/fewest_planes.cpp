@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 
 #include "lcg/lattice/figure_of_merit.h"
@@ -20,8 +21,10 @@ long double Approximate(const SignedInteger& n) {
 
 class Search {
 public:
-    Search(const std::vector<LatticeVector>& basis, const LatticeVector& known, const PlanePoints* points)
-        : exact_(basis), t_(basis.size()), points_(points) {
+    Search(const std::vector<LatticeVector>& basis, const LatticeVector& known, const PlanePoints* points,
+           const Natural& nu2)
+        : exact_(basis), t_(basis.size()), nu2_(nu2) {
+        if (points) occupied_.emplace(*points);
         approximate_.assign(t_, std::vector<long double>(t_));
         for (std::size_t i = 0; i < t_; ++i)
             for (std::size_t j = 0; j < t_; ++j) approximate_[i][j] = Approximate(basis[i][j]);
@@ -47,11 +50,25 @@ private:
         for (const SignedInteger& e : h) nonzero = nonzero || !e.IsZero();
         if (!nonzero) return;
         Orient(h);
-        const Natural count = points_ ? PlaneCountInBox(h, *points_) : PlaneCount(h);
+        Natural count;
+        if (occupied_ && !best_.vector.empty()) {
+            // Counted only as far as it could still win.
+            const bool lesser = LexicographicallyLess(h, best_.vector);
+            if (best_.count.IsZero() || (!lesser && best_.count == Natural(1))) return;
+            const Natural least = occupied_->LowerBound(h, nu2_);
+            if (least > best_.count || (least == best_.count && !lesser)) return;
+            const std::optional<Natural> counted =
+                occupied_->CountAtMost(h, lesser ? best_.count : best_.count - Natural(1));
+            if (!counted) return;
+            count = *counted;
+        } else {
+            count = occupied_ ? occupied_->Count(h) : PlaneCount(h);
+        }
         if (best_.vector.empty() || count < best_.count ||
             (count == best_.count && LexicographicallyLess(h, best_.vector))) {
             best_ = {count, std::move(h)};
-            bound_ = (ToLongDouble(best_.count) + (points_ ? 3.0L : 1.0L)) * (1.0L + kMargin);
+            const long double slack = occupied_ ? 3.0L + 2.0L * kEmptyPlaneAllowance : 1.0L;
+            bound_ = (ToLongDouble(best_.count) + slack) * (1.0L + kMargin);
         }
     }
 
@@ -170,13 +187,14 @@ private:
 
     const std::vector<LatticeVector>& exact_;
     std::size_t t_;
-    const PlanePoints* points_;  // null: the count of the lattice through the origin
+    std::optional<OccupiedPlanes> occupied_;  // none: the count of the lattice through the origin
+    Natural nu2_;                // with points: the squared shortest length of the points' dual lattice
     std::vector<std::vector<long double>> approximate_, mu_, star_;
     std::vector<std::vector<long double>> projection_;  // [k]: the part of h orthogonal to b_0..b_(k-1)
     std::vector<long double> r_, weight_, box_;
     std::vector<long> x_;
     PlaneFamily best_;
-    long double bound_ = 0.0L;  // |h|_1 of a family as good is at most the best count + 1 (+ 2 in a box)
+    long double bound_ = 0.0L;  // |h|_1 of a family as good is at most the best count + 1 (see the header with points)
 };
 
 }  // namespace
@@ -189,41 +207,15 @@ Natural PlaneCount(const LatticeVector& h) {
     return l1;
 }
 
-Natural PlaneCountInBox(const LatticeVector& h, const PlanePoints& points) {
-    const Natural& m = points.m;
-    if (h.size() != points.anchor.size()) throw std::invalid_argument("PlaneCountInBox: lengths differ");
-    Natural positive, negative, up, down;  // P, N; h·anchor mod m from both signs
-    for (std::size_t i = 0; i < h.size(); ++i) {
-        const SignedInteger& e = h[i];
-        (e.negative ? negative : positive) += e.magnitude;
-        const Natural term = (e.magnitude % m) * (points.anchor[i] % m) % m;
-        (e.negative ? down : up) += term;
-    }
-    if (positive.IsZero() && negative.IsZero()) return Natural();
-    up = up % m;
-    down = down % m;
-    const Natural r = up >= down ? up - down : up + m - down;
-    const auto ceilDivide = [&m](const Natural& a) { return (a + m - Natural(1)) / m; };
-    // k <= floor((P·(m-1) - r) / m) = P - ceil((P + r) / m), for P >= 1.
-    Natural count;
-    if (!positive.IsZero())
-        count = positive + Natural(1) - ceilDivide(positive + r);
-    else if (r.IsZero())
-        count = Natural(1);  // k = 0 only
-    // k >= -floor((N·(m-1) + r) / m), whose magnitude is N - ceil((N - r) / m) when N > r, else N.
-    count += negative > r ? negative - ceilDivide(negative - r) : negative;
-    return count;
-}
-
 PlaneFamily FewestPlanes(const std::vector<LatticeVector>& reducedBasis, const LatticeVector& known) {
     if (reducedBasis.empty()) throw std::invalid_argument("empty basis");
-    return Search(reducedBasis, known, nullptr).Run();
+    return Search(reducedBasis, known, nullptr, Natural()).Run();
 }
 
 PlaneFamily FewestPlanes(const std::vector<LatticeVector>& reducedBasis, const LatticeVector& known,
-                         const PlanePoints& points) {
+                         const PlanePoints& points, const Natural& nu2) {
     if (reducedBasis.empty()) throw std::invalid_argument("empty basis");
-    return Search(reducedBasis, known, &points).Run();
+    return Search(reducedBasis, known, &points, nu2).Run();
 }
 
 }  // namespace lcg

@@ -23,33 +23,17 @@
 
 #include "lcg/arithmetic/natural.h"
 #include "lcg/arithmetic/signed_integer.h"
+#include "lcg/lattice/occupied_planes.h"
 
 namespace lcg {
 
 struct PlaneFamily {
-    Natural count;        // hyperplanes h·y = k that meet [0,1)^t
+    Natural count;        // hyperplanes h·y = k that meet [0,1)^t; with points, those that hold one
     LatticeVector vector; // h; its first nonzero entry is positive
 };
 
 // The count of one vector (0 for the zero vector).
 Natural PlaneCount(const LatticeVector& h);
-
-// The points of a generator, as integer vectors p in [0, m - 1]^t (the
-// points of [0,1)^t are p/m), all with the same h·p mod m for every h of
-// the lattice searched: that of `anchor`, any one of them. The family of h
-// then holds every point on its planes h·p = r + k·m, r = h·anchor mod m,
-// k an integer, and the count is that of the planes of the family that
-// meet the box [0, m - 1]^t, exactly:
-//   #{k : -N·(m-1) <= r + k·m <= P·(m-1)},
-// P and N the sums of the positive and of the negative entries' magnitudes.
-// With r = 0 and entries below m it is the count above; with r != 0 it may
-// be one more. Every point lies on one of these planes; a plane at a corner
-// of the box may hold none.
-struct PlanePoints {
-    Natural m;                   // 1 <= m <= 2^128
-    std::vector<Natural> anchor; // t entries below m
-};
-Natural PlaneCountInBox(const LatticeVector& h, const PlanePoints& points);
 
 // The family with the fewest hyperplanes. `reducedBasis` holds t linearly
 // independent rows of length t spanning the dual lattice, LLL-reduced;
@@ -59,12 +43,28 @@ Natural PlaneCountInBox(const LatticeVector& h, const PlanePoints& points);
 // positive, is kept: the same whichever library reduced the basis.
 PlaneFamily FewestPlanes(const std::vector<LatticeVector>& reducedBasis, const LatticeVector& known);
 
-// The same, counted by PlaneCountInBox: the family with the fewest planes
-// among the vectors of the lattice of `reducedBasis`, which must hold every
-// point in one family (h·p = h·anchor mod m for all points p). Since that
-// count is at least |h|_1 - 2 for entries up to m, the search is the same
-// with a bound two wider.
+// The same for the points of a generator (occupied_planes.h): the family
+// with the fewest planes that hold a point, among the vectors of the
+// lattice of `reducedBasis`, which must hold every point in one family
+// (h·p the same mod M for all points p). `nu2` is the squared length of
+// the shortest vector of the dual lattice of the points' classes (the
+// section's nu_t^2), for OccupiedPlaneLowerBound.
+//
+// The enumeration is that of the count above with the bound |h|_1 <= the
+// best count + 3 + 2·kEmptyPlaneAllowance. Of the planes of h that meet
+// the box, at least |h|_1 - 2 when w·L = M·Z, only those near the two ends
+// may be empty; the bound lets through every vector with at most
+// kEmptyPlaneAllowance empty planes at each end that could match the best
+// count. That is not proved for the vectors outside it: one with |h|_1
+// above the bound would need more empty planes at one end to do better
+// (the tests hold the minimum against brute force over every vector with
+// small entries); a wider allowance costs the enumeration as the bound to
+// the power t. Within the bound a vector is passed over only when
+// OccupiedPlaneLowerBound (proved) is above the best count (or equal, and
+// the vector is not the lesser), or when its count, taken only as far as
+// it could still win, passes the best; every other one is counted.
+inline constexpr unsigned kEmptyPlaneAllowance = 0;
 PlaneFamily FewestPlanes(const std::vector<LatticeVector>& reducedBasis, const LatticeVector& known,
-                         const PlanePoints& points);
+                         const PlanePoints& points, const Natural& nu2);
 
 }  // namespace lcg

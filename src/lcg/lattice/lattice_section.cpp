@@ -22,6 +22,19 @@ std::vector<Natural> PointOf(const Generator& g, const Natural& x, unsigned t) {
     return point;
 }
 
+// The step between the points of consecutive states of one class:
+// factor·(1, b, ..., b^(t-1)) mod m.
+std::vector<Natural> StepOf(const Generator& g, unsigned factor, unsigned t) {
+    const Natural b = g.b % g.m;
+    std::vector<Natural> step;
+    Natural value = Natural(factor) % g.m;
+    for (unsigned i = 0; i < t; ++i) {
+        step.push_back(value);
+        value = b * value % g.m;
+    }
+    return step;
+}
+
 LatticeVector Twice(const LatticeVector& v) {
     LatticeVector twice = v;
     for (SignedInteger& e : twice) e.magnitude = e.magnitude + e.magnitude;
@@ -52,9 +65,15 @@ LatticeSection ExamineLattice(const Generator& g, unsigned maxDimension, const R
     for (unsigned t = kMinLatticeDimension; t <= maxDimension; ++t) {
         DimensionResult result = test.Next(false);
         if (t <= kMaxPlanesDimension) {
-            const PlanePoints points{g.m, PointOf(g, Natural(quarter ? 1 : 0), t)};
+            // Every state, or the odd ones in their two classes mod 4.
+            PlanePoints points{g.m, StepOf(g, quarter ? 4 : 1, t), {}};
+            if (quarter) {
+                points.anchors = {PointOf(g, Natural(1), t), PointOf(g, Natural(3), t)};
+            } else {
+                points.anchors = {PointOf(g, Natural(0), t)};
+            }
             if (!quarter) {
-                result.planes = FewestPlanes(test.Lattice().Basis(), result.vector, points);
+                result.planes = FewestPlanes(test.Lattice().Basis(), result.vector, points, result.nu2);
             } else {
                 if (t == kMinLatticeDimension) {
                     const PlaneLattice plane = ReducePlaneLattice(b % familyModulus, familyModulus);
@@ -63,7 +82,7 @@ LatticeSection ExamineLattice(const Generator& g, unsigned maxDimension, const R
                 } else {
                     family->Grow();
                 }
-                result.planes = FewestPlanes(family->Basis(), Twice(result.vector), points);
+                result.planes = FewestPlanes(family->Basis(), Twice(result.vector), points, result.nu2);
             }
         }
         section.dimensions.push_back(std::move(result));

@@ -4,7 +4,7 @@
 //
 // The fewest hyperplanes are those of one family that holds every point of
 // the generator: the t-tuples of every state x (of every odd x when
-// M' = M/4), counted by PlaneCountInBox (fewest_planes.h). With M' = M/4
+// M' = M/4), counted by the planes that hold one (occupied_planes.h). With M' = M/4
 // those points lie on two translates of the lattice of M', and the family
 // is taken from the dual lattice of M/2, whose families hold both; nu_t and
 // f_t stay on M'.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "lcg/lattice/lattice_section.h"
+#include "lcg/lattice/spectral_test.h"
 #include "lcg/search/candidate_score.h"
 #include "lcg/search/search_candidates.h"
 #include "lcg/search/search_ranking.h"
@@ -156,9 +157,11 @@ TEST(CandidateScoreTest, DiscardsOnlyBelowTheThresholdAndOtherwiseGivesTheExactF
         const Natural m = Natural::PowerOfTwo(c.exponent);
         for (int round = 0; round < 60; ++round) {
             const Natural b = Natural(((u128{random()} << 64) | random()) | 5) % m;
-            const lcg::LatticeSection whole = lcg::ExamineLattice({b, Natural(1), m}, c.dimensions);
+            // The section's figures: the spectral test on the lattice
+            // modulus (M for C = 1), without its plane counts.
+            lcg::SpectralTest whole(b, m);
             std::vector<double> figures;
-            for (const auto& d : whole.dimensions) figures.push_back(d.figure);
+            for (unsigned t = 2; t <= c.dimensions; ++t) figures.push_back(whole.Next(false).figure);
             const double exact = lcg::ScoreOf(c.score, figures);
             // Thresholds around the exact score, the score itself among them.
             for (double threshold : {-std::numeric_limits<double>::infinity(), exact - 0.05, exact,

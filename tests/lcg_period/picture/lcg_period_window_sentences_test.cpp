@@ -7,6 +7,8 @@
 // Small moduli, every multiplier, so the brute force is exhaustive.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <array>
 #include <cmath>
 #include <numeric>
@@ -59,14 +61,12 @@ long long Spacing(const Vector& h, const std::vector<Vector>& points, long long 
     return g;
 }
 
-// The planes h·p = r + k·G of the family that meet the box [0, M - 1]^t.
-long long PlanesInBox(const Vector& h, const std::vector<Vector>& points, long long m) {
-    const long long g = Spacing(h, points, m);
-    const long long r = ((Dot(h, points[0]) % g) + g) % g;
-    long long low = 0, high = 0;
-    for (long long e : h) (e < 0 ? low : high) += e * (m - 1);
-    const auto floorDiv = [](long long a, long long d) { return a >= 0 ? a / d : -((-a + d - 1) / d); };
-    return floorDiv(high - r, g) - (-floorDiv(-(low - r), g)) + 1;
+// The planes of the family of h that hold a point: the distinct values h·p.
+long long PlanesHoldingPoints(const Vector& h, const std::vector<Vector>& points, long long /*m*/) {
+    std::vector<long long> values;
+    for (const Vector& p : points) values.push_back(Dot(h, p));
+    std::sort(values.begin(), values.end());
+    return static_cast<long long>(std::unique(values.begin(), values.end()) - values.begin());
 }
 
 // Every nonzero h of t entries in [-bound, bound] whose first nonzero entry
@@ -104,7 +104,7 @@ long long FewestPlanes(const std::vector<Vector>& points, long long m, long long
         long long l1 = 0;
         for (long long e : h) l1 += std::abs(e);
         if (l1 > atMost + 2) continue;
-        fewest = std::min(fewest, PlanesInBox(h, points, m));
+        fewest = std::min(fewest, PlanesHoldingPoints(h, points, m));
     }
     return fewest;
 }
@@ -198,7 +198,7 @@ TEST_P(WindowSentenceTest, EverySentenceHoldsForEveryX) {
     ASSERT_FALSE(those.empty());
     const long long planes = std::stoll(fewest[1]);
     const Vector family = ParseVector(those[1]);
-    EXPECT_EQ(PlanesInBox(family, triples, g.m), planes) << "the planes of " << those[1] << " over every x";
+    EXPECT_EQ(PlanesHoldingPoints(family, triples, g.m), planes) << "the planes of " << those[1] << " over every x";
     EXPECT_EQ(FewestPlanes(triples, g.m, planes), planes) << "a family of fewer planes";
     const std::smatch caption = Find(texts, R"(^Fewest planes in 3-D: ([0-9]+), those of (the shortest dual vector )?h = (\([-0-9, ]*\)))");
     ASSERT_FALSE(caption.empty());

@@ -23,7 +23,8 @@
 
 #include "json_value.h"
 #include "lcg/factoring/factorisation.h"
-#include "lcg/lattice/lattice_section.h"
+#include "lcg/lattice/lattice_modulus.h"
+#include "lcg/lattice/spectral_test.h"
 #include "lcg/period/potency.h"
 #include "lcg/period/verdict.h"
 #include "lcg/search/search_candidates.h"
@@ -32,6 +33,16 @@
 #include "program_run.h"
 
 namespace {
+
+// The figures f_2 .. f_T of a generator, as its lattice section gives them
+// (the spectral test on the lattice modulus), without the section's plane
+// counts, which a ranking does not use.
+std::vector<double> SpectralFigures(const lcg::Generator& g, unsigned dimensions) {
+    lcg::SpectralTest test(g.b % g.m, lcg::LatticeModulus(g));
+    std::vector<double> figures;
+    for (unsigned t = 2; t <= dimensions; ++t) figures.push_back(test.Next(false).figure);
+    return figures;
+}
 
 using lcg::Natural;
 using lcg::u128;
@@ -104,7 +115,7 @@ TEST(SearchExhaustiveTest, TheBestTenEqualABruteForceRanking) {
             const Natural b = lcg::CandidateMultiplier(16, r);
             const lcg::Generator g{b, Natural(std::string(kind) == "lcg" ? 1 : 0), m};
             std::vector<double> figures;
-            for (const auto& d : lcg::ExamineLattice(g, 8).dimensions) figures.push_back(d.figure);
+            for (double f : SpectralFigures(g, 8)) figures.push_back(f);
             all.emplace_back(b, figures);
         }
         for (const char* score : {"min", "harmonic"}) {
@@ -197,8 +208,7 @@ std::vector<std::pair<Natural, std::vector<double>>> StudyCandidates(const Modul
     for (const auto& [b, potency] : judged) {
         if (potency != best) continue;
         std::vector<double> figures;
-        for (const auto& d : lcg::ExamineLattice({b, Natural(mcg ? 0 : 1), m}, dimensions).dimensions)
-            figures.push_back(d.figure);
+        for (double f : SpectralFigures({b, Natural(mcg ? 0 : 1), m}, dimensions)) figures.push_back(f);
         all.emplace_back(b, figures);
     }
     return all;
