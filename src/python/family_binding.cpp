@@ -189,17 +189,17 @@ lcg::Mrg ReadMrg(py::handle m, py::handle a, std::size_t component, FamilyKind k
 
 // The family of the call: ("mrg", (m, a, state)), ("combined",
 // (components, deltas, states)) or ("mwc", (a, b, lag, state)).
-lcgapi::Family ReadFamily(const std::string& kind, py::tuple spec) {
+lcgapi::Family ReadFamily(const std::string& kind, py::tuple description) {
     lcgapi::Family f;
     if (kind == "mrg") {
         f.kind = FamilyKind::kMrg;
-        f.components.push_back(ReadMrg(spec[0], spec[1], 0, f.kind));
-        if (!spec[2].is_none())
+        f.components.push_back(ReadMrg(description[0], description[1], 0, f.kind));
+        if (!description[2].is_none())
             f.states = std::vector<lcg::MrgState>{
-                TakeFamily(lcgapi::MakeMrgState(f.components[0], SignedItems(spec[2], "state")), f.kind)};
+                TakeFamily(lcgapi::MakeMrgState(f.components[0], SignedItems(description[2], "state")), f.kind)};
     } else if (kind == "combined") {
         f.kind = FamilyKind::kCombined;
-        const std::vector<py::object> components = Items(spec[0], "components");
+        const std::vector<py::object> components = Items(description[0], "components");
         for (std::size_t j = 0; j < components.size(); ++j) {
             const py::handle pair = components[j];
             if (PyUnicode_Check(pair.ptr()) || !PySequence_Check(pair.ptr()) || PySequence_Size(pair.ptr()) != 2) {
@@ -210,23 +210,23 @@ lcgapi::Family ReadFamily(const std::string& kind, py::tuple spec) {
             f.components.push_back(ReadMrg(both[0], both[1], j, f.kind));
         }
         std::optional<lcgapi::Integers> deltas;
-        if (!spec[1].is_none()) deltas = SignedItems(spec[1], "deltas");
+        if (!description[1].is_none()) deltas = SignedItems(description[1], "deltas");
         const lcg::CombinedGenerator g = TakeFamily(lcgapi::MakeCombined(f.components, deltas), f.kind);
         f.deltas = g.deltas;
-        if (!spec[2].is_none()) {
-            const std::vector<py::object> given = Items(spec[2], "states");
+        if (!description[2].is_none()) {
+            const std::vector<py::object> given = Items(description[2], "states");
             std::vector<lcgapi::Integers> states;
             for (std::size_t j = 0; j < given.size(); ++j) states.push_back(SignedItems(given[j], Index("states", j)));
             f.states = TakeFamily(lcgapi::MakeCombinedStates(g, states), f.kind);
         }
     } else {
         f.kind = FamilyKind::kMwc;
-        f.mwc = TakeFamily(lcgapi::MakeMwc(NaturalArgument(spec[0], "a"), NaturalArgument(spec[1], "b"),
-                                           NaturalArgument(spec[2], "lag")),
+        f.mwc = TakeFamily(lcgapi::MakeMwc(NaturalArgument(description[0], "a"), NaturalArgument(description[1], "b"),
+                                           NaturalArgument(description[2], "lag")),
                            f.kind);
-        if (!spec[3].is_none()) {
+        if (!description[3].is_none()) {
             std::vector<Natural> values;
-            const std::vector<py::object> items = Items(spec[3], "state");
+            const std::vector<py::object> items = Items(description[3], "state");
             for (std::size_t i = 0; i < items.size(); ++i) values.push_back(NaturalArgument(items[i], Index("state", i)));
             f.mwcState = TakeFamily(lcgapi::MakeMwcState(f.mwc, values), f.kind);
         }
@@ -263,8 +263,8 @@ py::tuple MwcStateTuple(const lcg::MwcState& s) {
 // (equivalent m, equivalent a), components' (largest_period, full_period),
 // note): generator is (m, a) for an MRG, ((m, a), ...) and deltas for a
 // combination, (a, b, lag) for a multiply-with-carry generator.
-py::tuple Facts(const std::string& kind, py::tuple spec) {
-    const lcgapi::Family f = ReadFamily(kind, spec);
+py::tuple Facts(const std::string& kind, py::tuple description) {
+    const lcgapi::Family f = ReadFamily(kind, description);
     std::optional<lcgapi::Outcome<lcgapi::FamilyFacts>> examined;
     {
         py::gil_scoped_release released;
@@ -300,8 +300,8 @@ py::tuple Facts(const std::string& kind, py::tuple spec) {
 // (n, matrices, states): one matrix a component (rows of ints); states one
 // a component, or for a multiply-with-carry generator its state (values
 // and carry); None without a state.
-py::tuple JumpOf(const std::string& kind, py::tuple spec, py::handle n) {
-    const lcgapi::Family f = ReadFamily(kind, spec);
+py::tuple JumpOf(const std::string& kind, py::tuple description, py::handle n) {
+    const lcgapi::Family f = ReadFamily(kind, description);
     const Natural steps = Argument(n, Parameter::kN);
     std::optional<lcgapi::Outcome<lcgapi::FamilyJump>> jumped;
     {
@@ -328,8 +328,8 @@ py::tuple JumpOf(const std::string& kind, py::tuple spec, py::handle n) {
 
 // (modulus, dimensions, min_figure, worst_dimension, harmonic_figure,
 // normalisation) of the output's lattice.
-py::tuple LatticeOf(const std::string& kind, py::tuple spec, py::handle dimensions) {
-    const lcgapi::Family f = ReadFamily(kind, spec);
+py::tuple LatticeOf(const std::string& kind, py::tuple description, py::handle dimensions) {
+    const lcgapi::Family f = ReadFamily(kind, description);
     const Natural t = Argument(dimensions, Parameter::kDimensions);
     std::optional<lcgapi::Outcome<lcg::LatticeSection>> section;
     {
@@ -346,9 +346,9 @@ py::tuple LatticeOf(const std::string& kind, py::tuple spec, py::handle dimensio
 }  // namespace
 
 void BindFamilies(py::module_& module) {
-    module.def("_family", &Facts, py::arg("kind"), py::arg("spec"));
-    module.def("_family_jump", &JumpOf, py::arg("kind"), py::arg("spec"), py::arg("n"));
-    module.def("_family_lattice", &LatticeOf, py::arg("kind"), py::arg("spec"), py::arg("dimensions"));
+    module.def("_family", &Facts, py::arg("kind"), py::arg("description"));
+    module.def("_family_jump", &JumpOf, py::arg("kind"), py::arg("description"), py::arg("n"));
+    module.def("_family_lattice", &LatticeOf, py::arg("kind"), py::arg("description"), py::arg("dimensions"));
 }
 
 }  // namespace lcgpython

@@ -635,17 +635,17 @@ class _Family(_Record):
 
     __slots__ = ()
 
-    def _spec(self):
+    def _description(self):
         raise NotImplementedError
 
     def lattice(self, dimensions: int = 8) -> FamilyLattice:
         """The spectral test of the output for t = 2..dimensions (2 to 32),
         as --lattice --dimensions T. Raises ValueError for bad dimensions,
         RuntimeError when the lattice module cannot be loaded."""
-        return FamilyLattice(*_lcgperiod._family_lattice(self.family, self._spec(), dimensions))
+        return FamilyLattice(*_lcgperiod._family_lattice(self.family, self._description(), dimensions))
 
     def _jump(self, n):
-        return _lcgperiod._family_jump(self.family, self._spec(), n)
+        return _lcgperiod._family_jump(self.family, self._description(), n)
 
 
 class Mrg(_Family):
@@ -666,7 +666,7 @@ class Mrg(_Family):
     largest_period: Optional[int]
     full_period: Optional[bool]
 
-    def _spec(self):
+    def _description(self):
         return (self.m, self.a, self.state)
 
     def jump(self, n: int) -> FamilyJump:
@@ -700,7 +700,7 @@ class Combined(_Family):
     full_period: Optional[bool]
     note: Optional[str]
 
-    def _spec(self):
+    def _description(self):
         return (tuple((c.m, c.a) for c in self.components), self.deltas, self.state)
 
     def jump(self, n: int) -> CombinedJump:
@@ -729,7 +729,7 @@ class Mwc(_Family):
     largest_period: Optional[int]
     full_period: Optional[bool]
 
-    def _spec(self):
+    def _description(self):
         return (self.a, self.b, self.lag, self.state)
 
     def jump(self, n: int) -> FamilyJump:
