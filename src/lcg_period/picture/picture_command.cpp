@@ -40,10 +40,6 @@
 namespace lcgperiod {
 namespace {
 
-constexpr std::size_t kDefaultPoints = 4096;
-constexpr std::size_t kMaxDrawnLines = 60;
-constexpr unsigned kPictureDimensions = 3;
-
 using lcg::Natural;
 using lcg::u128;
 using lcg::WideInteger;
