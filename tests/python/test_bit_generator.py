@@ -60,10 +60,9 @@ def test_numpy_draws_its_doubles_and_32_bit_values_as_documented(case):
     assert again.random(5).tolist() == doubles.tolist()
     assert (numpy.random.Generator(lcgperiod.BitGenerator(*case)).integers(0, 1000, 20).tolist() ==
             numpy.random.Generator(lcgperiod.BitGenerator(*case)).integers(0, 1000, 20).tolist())
-    # A draw of 32 bits takes one step: its value is the high bits.
-    words = numpy.random.Generator(lcgperiod.BitGenerator(*case)).integers(0, 2**32, 4, dtype=numpy.uint32,
-                                                                            endpoint=False)
-    assert words.dtype == numpy.uint32
+    # A full-range draw of 32 bits is one 32-bit value: one step each.
+    words = numpy.random.Generator(lcgperiod.BitGenerator(*case)).integers(0, 2**32, 4, dtype=numpy.uint32)
+    assert words.tolist() == [as_32_bits(x, m) for x in walked[:4]]
 
 
 @pytest.mark.parametrize("case", CASES.values(), ids=CASES.keys())
@@ -97,7 +96,7 @@ def test_a_jump_of_more_than_64_bits_goes_round_the_cycle():
 
 def test_the_low_bits_of_a_power_of_two_modulus_repeat_as_the_docstring_says():
     b, c, m = 69069, 1, 2**16
-    values = walk(b, c, m, 1, 2 * m)
+    values = [int(v) for v in lcgperiod.BitGenerator(b, c, m, 1).random_raw(2 * m)]
     for k in range(16):
         bit = [(v >> k) & 1 for v in values]
         assert bit[: 2 ** (k + 1)] == bit[2 ** (k + 1): 2 ** (k + 2)], k
