@@ -13,6 +13,7 @@
 #include <string>
 
 #include "analysis_binding.h"
+#include "bit_generator_binding.h"
 #include "engines/loader/optional_module.h"
 #include "install/program_directory.h"
 #include "lcg/factoring/wide_factoring.h"
@@ -91,4 +92,5 @@ PYBIND11_MODULE(_lcgperiod, module) {
     lcgpython::BindSearch(module);
     lcgpython::BindStreams(module);
     lcgpython::BindFamilies(module);
+    lcgpython::BindBitGenerator(module);
 }

@@ -6,9 +6,12 @@ and installs it as a wheel.
 The wheel holds the package as the build tree lays it out: the extension,
 the Python files and stubs, and beside them the optional modules
 (lcg-period-lattice.so, lcg-period-pari.so) and the catalogues, where the
-extension looks first. The build directory is build-wheel/ in the checkout,
-or LCGPERIOD_BUILD_DIR; one configured already is built as it was
-configured.
+extension looks first. The build directory is build-wheel/<interpreter>
+in the checkout (its tag and a digest of its path: an extension is built
+for one python3), or LCGPERIOD_BUILD_DIR; one configured already is built
+as it was configured. The interpreter must import numpy (Debian's
+python3-numpy; in a venv made with --system-site-packages), which the
+module needs: it is checked before anything is built.
 """
 
 import base64
@@ -43,8 +46,24 @@ def _metadata(version):
             "Requires-Python: >=3.9\nRequires-Dist: numpy\n")
 
 
+def _check_numpy():
+    try:
+        import numpy  # noqa: F401
+    except ImportError:
+        raise RuntimeError(f"lcgperiod needs numpy, which {sys.executable} does not import: install Debian's "
+                           "python3-numpy and build with /usr/bin/python3, or in a venv made with "
+                           "--system-site-packages") from None
+
+
+def _build_directory():
+    interpreter = hashlib.sha256(os.path.realpath(sys.executable).encode()).hexdigest()[:12]
+    key = f"cp{sys.version_info.major}{sys.version_info.minor}-{interpreter}"
+    return os.environ.get("LCGPERIOD_BUILD_DIR", os.path.join(ROOT, "build-wheel", key))
+
+
 def _build():
-    build = os.environ.get("LCGPERIOD_BUILD_DIR", os.path.join(ROOT, "build-wheel"))
+    _check_numpy()
+    build = _build_directory()
     if not os.path.exists(os.path.join(build, "CMakeCache.txt")):
         subprocess.run(["cmake", "-S", ROOT, "-B", build, "-DCMAKE_BUILD_TYPE=Release", "-DBUILD_TESTING=OFF",
                         f"-DPython3_EXECUTABLE={sys.executable}"], check=True, stdout=sys.stderr)

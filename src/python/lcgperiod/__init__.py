@@ -15,6 +15,7 @@ This is lcg-period's analysis as Python values:
     mrg(m, a, state=None)            a multiple recursive generator, as --mrg
     combined(components, ...)        a combination of MRGs, as --combined
     mwc(a, b, lag=1, state=None)     a multiply-with-carry generator, as --mwc
+    BitGenerator(b, c, m, x0)        the generator as numpy's bit generator
 
 Numbers go in and come out as Python ints of any size (no strings, no
 floats, except for the figures, which are floats). The fields of every
@@ -47,7 +48,7 @@ __all__ = [
     "SerialCorrelation", "SearchEntry", "Picture", "Jump", "Distance", "jump", "distance",
     "seeds", "Seeds", "SeedGroup", "SeedMember", "SeedOverlap",
     "mrg", "combined", "mwc", "Mrg", "Combined", "Mwc", "Equivalent", "Component", "FamilyLattice",
-    "FamilyJump", "CombinedJump", "ComponentJump",
+    "FamilyJump", "CombinedJump", "ComponentJump", "BitGenerator",
 ]
 
 # A sequence longer than this is shown by its first _SHOWN items and how
@@ -780,6 +781,92 @@ def mwc(a: int, b: int, lag: int = 1, state=None) -> Mwc:
     generator, state, period, note, largest, full, equivalent, _, _ = _lcgperiod._family("mwc", (a, b, lag, state))
     return Mwc("mwc", generator[0], generator[1], generator[2], Equivalent(*equivalent), state, period, note, largest,
                full)
+
+
+def _ints(**arguments):
+    """The arguments as ints, else TypeError naming the first that is none."""
+    import operator
+    values = []
+    for name, value in arguments.items():
+        try:
+            values.append(operator.index(value))
+        except TypeError:
+            raise TypeError(f"{name} must be an int, not {type(value).__name__}") from None
+    return values
+
+
+class BitGenerator:
+    """The generator x(n+1) = (b*x(n) + c) mod m from x0, as numpy's bit
+    generator: numpy.random.Generator(BitGenerator(b, c, m, x0)) draws from
+    it. m runs from 1 to 2^64 (a larger m raises ValueError naming m); b, c
+    and x0 are taken mod m, as everywhere in lcgperiod.
+
+    Each draw steps the generator once and gives its new value x:
+
+      m = 2^64   the 64-bit (and raw) value is x itself, the 32-bit value
+                 its high half x >> 32
+      m < 2^64   the raw value is x (below m), the 32-bit value
+                 floor(x * 2^32 / m), and the 64-bit value two 32-bit
+                 values of two steps, the first the high half; below
+                 m = 2^32 a 32-bit value takes only m values
+      double     the high 53 bits of a 64-bit value, times 2^-53
+
+    The low bits of a power-of-two modulus are weak: bit k of x (from 0)
+    is a generator mod 2^(k+1) of its own, so its period is at most
+    2^(k+1) (the lowest bit of a full-period generator alternates). The
+    high bits alone feed the 32-bit values and the doubles.
+
+    advance(n) and jumped(n) step n times at once by the exact jump (n
+    from 0 to 2^256 - 1). Bad arguments raise ValueError naming the
+    parameter, TypeError for what is no int.
+
+    >>> import numpy, lcgperiod
+    >>> bits = lcgperiod.BitGenerator(6364136223846793005, 1442695040888963407, 2**64, 1)
+    >>> [int(v) for v in bits.random_raw(2)]
+    [7806831264735756412, 9396908728118811419]
+    >>> numpy.random.Generator(lcgperiod.BitGenerator(69069, 1, 2**32, 1)).integers(0, 100, 5).tolist()
+    [0, 11, 76, 17, 90]
+    """
+
+    __slots__ = ("_core", "capsule", "lock", "__weakref__")
+
+    def __init__(self, b: int, c: int, m: int, x0: int) -> None:
+        import threading
+        _ints(b=b, c=c, m=m, x0=x0)
+        self._core = _lcgperiod._BitGenerator(b, c, m, x0)
+        self.capsule = self._core.capsule()
+        self.lock = threading.Lock()
+
+    @property
+    def x(self) -> int:
+        """The current value: the next draw steps from it."""
+        return self._core.x
+
+    def advance(self, n: int) -> "BitGenerator":
+        """Steps n times at once; returns the generator itself."""
+        _ints(n=n)
+        with self.lock:
+            self._core.advance(n)
+        return self
+
+    def jumped(self, n: int) -> "BitGenerator":
+        """A new generator n steps ahead of this one, which stays."""
+        b, c, m = self._core.parameters()
+        return BitGenerator(b, c, m, self.x).advance(n)
+
+    def random_raw(self, size: Optional[int] = None, output: bool = True):
+        """The next raw values (one step each) as numpy.uint64: one as an
+        int without size, else an array of size values."""
+        count = 1 if size is None else _ints(size=size)[0]
+        with self.lock:
+            values = self._core.random_raw(count)
+        if not output:
+            return None
+        return int(values[0]) if size is None else values
+
+    def __repr__(self) -> str:
+        b, c, m = self._core.parameters()
+        return f"lcgperiod.BitGenerator(b={b}, c={c}, m={m}, x0={self.x})"
 
 
 # The future import above binds a name of its own; the module's names are

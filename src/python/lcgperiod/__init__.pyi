@@ -1,7 +1,8 @@
 # Types of lcgperiod; the docstrings are in __init__.py (help(lcgperiod)).
 import fractions
 import os
-from typing import Callable, Dict, Iterable, List, Literal, Optional, Tuple, Union
+import threading
+from typing import Callable, Dict, Iterable, List, Literal, Optional, Tuple, Union, overload
 
 import numpy
 
@@ -222,3 +223,16 @@ def mrg(m: int, a: Iterable[int], state: Optional[Iterable[int]] = None) -> Mrg:
 def combined(components: Iterable[Union[Tuple[int, Iterable[int]], Mrg]], deltas: Optional[Iterable[int]] = None,
              states: Optional[Iterable[Iterable[int]]] = None) -> Combined: ...
 def mwc(a: int, b: int, lag: int = 1, state: Optional[Iterable[int]] = None) -> Mwc: ...
+
+class BitGenerator:
+    capsule: object
+    lock: threading.Lock
+    def __init__(self, b: int, c: int, m: int, x0: int) -> None: ...
+    @property
+    def x(self) -> int: ...
+    def advance(self, n: int) -> BitGenerator: ...
+    def jumped(self, n: int) -> BitGenerator: ...
+    @overload
+    def random_raw(self, size: None = None, output: bool = True) -> Optional[int]: ...
+    @overload
+    def random_raw(self, size: int, output: bool = True) -> Optional[numpy.ndarray]: ...
