@@ -18,6 +18,7 @@
 #include "engines/wire/lattice_module.h"
 #include "lcg_period/io/atomic_file.h"
 #include "lcg_period/io/messages.h"
+#include "lcg_period/io/whole_file.h"
 #include "lcg_period/search/block_score.h"
 #include "lcg_period/search/entry_figures.h"
 #include "lcg_period/search/search_file.h"
@@ -45,28 +46,6 @@ Error Failed(ErrorKind kind, const std::string& path, std::string reason) {
 Error Unwritable(const std::string& path, const lcgperiod::FileWrite& written) {
     return Failed(ErrorKind::kCheckpointUnwritable, path,
                   lcgperiod::DescribeFileWrite(written, lcgperiod::StandardOutput::kNotAllowed));
-}
-
-// The whole file, or nothing with errno set.
-std::optional<std::string> ReadFile(const std::string& path) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return std::nullopt;
-    std::string text;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
-            const int error = errno;
-            close(fd);
-            errno = error;
-            return std::nullopt;
-        }
-        if (got == 0) break;
-        text.append(buffer, static_cast<std::size_t>(got));
-    }
-    close(fd);
-    return text;
 }
 
 Error LatticeMissing(const lcgperiod::LatticeUnavailable& missing) {
@@ -166,7 +145,7 @@ std::optional<Error> SearchRun::UseCheckpoint(const std::string& path) {
     if (const lcgperiod::FileWrite check = lcgperiod::CheckReplaceable(path); !check.Ok())
         return Unwritable(path, check);
     State& s = *s_;
-    if (const auto text = ReadFile(path)) {
+    if (const auto text = lcgperiod::ReadWholeFile(path)) {
         std::string why;
         const auto file = lcgperiod::ReadSearchFile(*text, &why);
         if (!file || !file->position)

@@ -23,6 +23,7 @@
 #include "lcg_period/io/atomic_file.h"
 #include "lcg_period/io/messages.h"
 #include "lcg_period/io/output.h"
+#include "lcg_period/io/whole_file.h"
 #include "engines/choice/lattice_engine.h"
 #include "lcg_period/search/search_file.h"
 #include "lcg_period/search/search_sample.h"
@@ -57,28 +58,6 @@ volatile std::sig_atomic_t caughtSignal = 0;
 extern "C" void CatchSignal(int number) { caughtSignal = number; }
 
 std::string Decimal(u128 value) { return Natural(value).ToDecimal(); }
-
-// The whole file, or nothing with errno set.
-std::optional<std::string> ReadFile(const std::string& path) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return std::nullopt;
-    std::string text;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
-            const int error = errno;
-            close(fd);
-            errno = error;
-            return std::nullopt;
-        }
-        if (got == 0) break;
-        text.append(buffer, static_cast<std::size_t>(got));
-    }
-    close(fd);
-    return text;
-}
 
 std::string KindName(SearchKind kind) { return kind == SearchKind::kMcg ? "mcg" : "lcg"; }
 std::string ScoreName(lcg::SearchScore score) { return score == lcg::SearchScore::kHarmonic ? "harmonic" : "min"; }
@@ -367,7 +346,7 @@ int RunMerge(const SearchOptions& options, std::FILE* out, std::FILE* err) {
     std::vector<std::string> fileName;
     for (const std::string& path : options.files) {
         const std::string name = Quote(path);
-        const auto text = ReadFile(path);
+        const auto text = ReadWholeFile(path);
         if (!text) {
             Complain(err, Format(_("cannot read %s: %s"), name.c_str(), std::strerror(errno)));
             return kUsageError;
