@@ -125,7 +125,8 @@ py::tuple Search(const std::string& kind, py::handle modulus, py::handle bits, p
     std::optional<lcgapi::Outcome<lcgapi::SearchAnswer>> answer;
     {
         py::gil_scoped_release released;
-        auto lastProgress = std::chrono::steady_clock::now();
+        // The first report comes at the first wake, then one each kProgressEvery.
+        auto lastProgress = std::chrono::steady_clock::now() - kProgressEvery;
         answer.emplace(run.Run(threadsAsked, kWake, [&](const lcgapi::SearchProgress& at) {
             if (raised) return false;
             py::gil_scoped_acquire held;

@@ -13,9 +13,10 @@ import pytest
 import lcgperiod
 from conftest import run
 
-# About a second's work on two threads: long enough to be stopped midway.
-SEARCH = dict(kind="lcg", modulus=2**64, multiplier_bits=32, candidates=10**5, seed=7, dimensions=6, top=5)
-ARGUMENTS = ["--search", "lcg", "--modulus", str(2**64), "--multiplier-bits", "32", "--candidates", str(10**5),
+# Some tenths of a second on two threads, many wakes of the search (each
+# 50 ms, the first reporting progress): long enough to be stopped midway.
+SEARCH = dict(kind="lcg", modulus=2**64, multiplier_bits=32, candidates=2 * 10**5, seed=7, dimensions=6, top=5)
+ARGUMENTS = ["--search", "lcg", "--modulus", str(2**64), "--multiplier-bits", "32", "--candidates", str(2 * 10**5),
              "--seed", "7", "--dimensions", "6", "--top", "5"]
 
 
@@ -46,7 +47,8 @@ def test_a_search_stopped_again_and_again_resumes_to_the_same_ranking(tmp_path, 
             done = int(header(checkpoint)["blocks_done"])
             assert not positions or done >= positions[-1]  # a checkpoint never goes back
             positions.append(done)
-    assert positions and positions[0] > 0, positions  # it was stopped midway, and resumed
+    # It was stopped midway, more than once, and its checkpoint moved on.
+    assert len(positions) > 1 and positions[-1] > 0, positions
     assert ranking == uninterrupted
 
 
